@@ -1,0 +1,28 @@
+// The engine dialogs: one operation whose mode selects what it does.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+enum EngineDialogMode : int16_t {
+  review_dimensions = 0,
+  select_engine = 1,
+  save_or_delete = 2,
+  close_record_file = 3,
+  adjust_lifting_arm = 4,
+};
+
+struct EngineDialogState {
+  std::array<char, 30> working_name{};  // the name records are loaded, stored and deleted under
+  int16_t count_before_load = 0;
+  int16_t new_record_pending = 0;  // the engine just selected is new and not yet entered
+};
+
+extern EngineDialogState dialog_state;
+void reset_dialog_state();
+
+constexpr const char* data_file_name = "lkw_data.dat";
+constexpr const char* temp_file_name = "temp.dat";
+
+// Any other mode does nothing.
+void engine_dialog(int16_t mode);

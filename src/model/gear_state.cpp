@@ -1,0 +1,5 @@
+#include "model/gear_state.h"
+
+GearState gear_state;
+
+void reset_gear_state() { gear_state = GearState{}; }

@@ -1,0 +1,10 @@
+// Mid-gear: the lifting-arm angle at which the link stands centred.
+#pragma once
+
+#include "model/gear_model.h"
+
+// Returns the mid-gear lifting-arm angle in radians from the horizontal,
+// positive downwards, and stores it in degrees in
+// gear_state.mid_gear_angle_deg. A hanger that cannot reach the lifting arm
+// ends the program with a clear message (one key, status 1).
+double find_mid_gear(const GearModel& gear);

@@ -1,0 +1,20 @@
+// The sweep over the 180 crank positions and the results file.
+#pragma once
+
+#include <cstdint>
+
+#include "model/gear_model.h"
+
+constexpr const char* results_file_name = "results.txt";
+
+// Resets the link extremes, then solves positions 0 to 179 in order;
+// leaves crank_index at 180.
+void run_motion_sweep(GearModel& gear, int16_t direction);
+// equal_lead_offset = mean of the valve at the two dead centres (0 and 90).
+void compute_equal_lead_offset();
+// Writes "results.txt", shifting the valve values of the table in place by
+// equal_lead_offset. A file that cannot be created: "Cannot open Results
+// file\n" on stdout and the program ends with status 1.
+void write_results_file(const char* engine_name);
+// Position 180 becomes a copy of position 0 in both motion arrays.
+void close_motion_cycle();

@@ -1,0 +1,19 @@
+// Keyboard entry fields drawn at a panel point. Only the keys allowed at the
+// current position are taken; the typed text is drawn as it grows; Backspace
+// repaints it in the panel's fill colour and redraws it shorter; the field
+// ends on Enter or when the limit is reached. Enter on an empty field leaves
+// the destination unwritten. Extended keys (0 and the code after it) are
+// ignored entirely.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "panels/panel.h"
+
+// At most n characters from "0" to "z"; dest must hold n + 1.
+void enter_text(const Panel& p, int16_t n, double u, double v, std::span<char> dest);
+// At most 10 characters: a leading minus, digits, one decimal point.
+void enter_real(const Panel& p, double u, double v, double& dest);
+// At most 10 characters: a leading minus and digits; saturates to 16 bits.
+void enter_integer(const Panel& p, double u, double v, int16_t& dest);

@@ -1,0 +1,34 @@
+// The narrow interface between the platform layer and what shows the screen
+// and delivers keys: an SDL2 window or the headless twin. The keyboard,
+// clock, mouse and graphics device reach the backend only through this.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/graphics.h"
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Makes a screen of this size visible; false when there is no display.
+  virtual bool open_display(int width, int height) = 0;
+  virtual void close_display() = 0;
+  // Brings what the user sees up to date with the framebuffer.
+  virtual void present(const Framebuffer& screen) = 0;
+  // Blocks for the next key code (0..255). May end the program: the window's
+  // close button ends it with status 0, headless input running out with 3.
+  virtual int read_key() = 0;
+  virtual void wait(int milliseconds) = 0;
+
+  virtual void mouse_show() = 0;
+  virtual void mouse_hide() = 0;
+  virtual int16_t mouse_read(int16_t& column, int16_t& row) = 0;
+  virtual void mouse_set_position(int16_t column, int16_t row) = 0;
+  virtual void mouse_limit_x(int16_t min, int16_t max) = 0;
+  virtual void mouse_limit_y(int16_t min, int16_t max) = 0;
+};
+
+// The backend in use; until one is installed, a headless one with no keys.
+Backend& backend();
+void install_backend(std::unique_ptr<Backend> backend);

@@ -1,0 +1,67 @@
+// The headless backend: no window; keys come from a byte string (one byte
+// one key code, so an extended key is the byte 0 then its scan code), time
+// is virtual, and a PNG of the screen can be written at every key wait, at
+// every delay and once at the end. When its keys run out it writes
+// "input ended" on stderr and ends the program with status 3.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+
+struct HeadlessOptions {
+  std::string keys;       // the key codes, in order
+  std::string shots_dir;  // empty: no snapshots; else DIR/0001.png, DIR/0002.png, ...
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  explicit HeadlessBackend(HeadlessOptions options);
+
+  void push_keys(std::string_view keys);
+  size_t keys_left() const;
+  const std::vector<int>& delays() const { return delays_; }  // every delay, in order
+  long long virtual_time_ms() const { return virtual_time_ms_; }
+  int key_waits() const { return key_waits_; }
+  int shots_written() const { return shots_written_; }
+  void write_shot();  // the next numbered snapshot, if a folder was given
+
+  // The scripted mouse.
+  void set_mouse(int16_t column, int16_t row, int16_t buttons);
+  bool mouse_visible() const { return mouse_visible_; }
+  int16_t mouse_min_x() const { return min_x_; }
+  int16_t mouse_max_x() const { return max_x_; }
+  int16_t mouse_min_y() const { return min_y_; }
+  int16_t mouse_max_y() const { return max_y_; }
+
+  bool open_display(int width, int height) override;
+  void close_display() override;
+  void present(const Framebuffer& screen) override;
+  int read_key() override;
+  void wait(int milliseconds) override;
+  void mouse_show() override;
+  void mouse_hide() override;
+  int16_t mouse_read(int16_t& column, int16_t& row) override;
+  void mouse_set_position(int16_t column, int16_t row) override;
+  void mouse_limit_x(int16_t min, int16_t max) override;
+  void mouse_limit_y(int16_t min, int16_t max) override;
+
+ private:
+  HeadlessOptions options_;
+  std::string keys_;
+  size_t next_key_ = 0;
+  std::vector<int> delays_;
+  long long virtual_time_ms_ = 0;
+  int key_waits_ = 0;
+  int shots_written_ = 0;
+  bool mouse_visible_ = false;
+  int16_t mouse_x_ = 0, mouse_y_ = 0, buttons_ = 0;
+  int16_t min_x_ = 0, max_x_ = 32767, min_y_ = 0, max_y_ = 32767;
+};
+
+// Installs a fresh headless backend (and returns it) for a test or a
+// scripted run.
+HeadlessBackend& use_headless(HeadlessOptions options = {});

@@ -1,0 +1,14 @@
+// The keyboard: one key code per call, without echo.
+// Enter 13, Backspace 8, Escape 27; an extended key (function, cursor and
+// page keys) gives 0 and then its PC scan code on the next call:
+// F1 59 ... F10 68, Home 71, Up 72, PgUp 73, Left 75, Right 77, End 79,
+// Down 80, PgDn 81, Insert 82, Delete 83.
+// Before waiting, the screen is brought up to date by the backend.
+#pragma once
+
+constexpr int key_enter = 13;
+constexpr int key_backspace = 8;
+constexpr int key_escape = 27;
+constexpr int key_extended = 0;
+
+int getch();
