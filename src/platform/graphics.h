@@ -139,3 +139,17 @@ void set_user_char_size(int16_t mult_x, int16_t div_x, int16_t mult_y, int16_t d
 void out_text_xy(int x, int y, const char* text);  // top-left corner at (x, y)
 int text_height(const char* text);  // pixels, in the current text style
 int text_width(const char* text);
+
+// --- the whole drawing state, so a layer (the console overlay) can draw and
+// put everything back as it was ------------------------------------------------
+struct GraphicsState;  // defined in graphics.cpp
+class SavedGraphicsState {
+ public:
+  SavedGraphicsState();   // saves the current state
+  ~SavedGraphicsState();  // restores it
+  SavedGraphicsState(const SavedGraphicsState&) = delete;
+  SavedGraphicsState& operator=(const SavedGraphicsState&) = delete;
+
+ private:
+  std::vector<uint8_t> saved_;  // opaque copy of the state
+};
