@@ -1,0 +1,3 @@
+#include "flow/main_loop.h"
+
+int16_t quit_requested = 0;

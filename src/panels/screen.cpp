@@ -1,0 +1,4 @@
+#include "panels/panel.h"
+
+int16_t screen_max_x = 0;
+int16_t screen_max_y = 0;
