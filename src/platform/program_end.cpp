@@ -1,0 +1,3 @@
+#include "platform/program_end.h"
+
+void end_program(int status) { throw ProgramEnd{status}; }
