@@ -22,7 +22,18 @@ extern int16_t screen_max_y;
 
 // Opens the graphics screen (ending the program on failure) with the small
 // font at user size 1/1 by 3/2, full-screen viewport, cleared.
+// On failure: "Graphics error: <message>", the failure hint if one is set,
+// "Press any key to halt:", one key, status 1.
 void start_graphics();
+
+// An extra line (without its line end) printed after the graphics error
+// message, e.g. to suggest running headless when no display was found.
+// nullptr or "" removes it.
+void set_graphics_failure_hint(const char* line);
+const char* graphics_failure_hint();  // "" when none is set
+
+// Screen size back to 0 x 0 and no failure hint, for tests.
+void reset_screen_state();
 
 int16_t panel_column(const Panel& p, double u);  // X(u)
 int16_t panel_row(const Panel& p, double v);     // Y(v)

@@ -1,4 +1,68 @@
+// Opening the graphics screen and remembering its size.
+#include <string>
+
 #include "panels/panel.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 int16_t screen_max_x = 0;
 int16_t screen_max_y = 0;
+
+namespace {
+
+// The failure hint belongs with the screen size: both are the start-up's
+// program-wide state, and reset_screen_state() clears both.
+std::string failure_hint;
+
+struct Registration {
+  BuiltIn what;
+  const char* failure_text;
+};
+
+// The drivers and fonts built into the program, in the order they are
+// registered.
+constexpr Registration built_ins[] = {
+    {BuiltIn::egavga_driver, "Can't register egavga driver"},
+    {BuiltIn::cga_driver, "Can't register cga driver"},
+    {BuiltIn::small_font, "Can't register small font"},
+    {BuiltIn::sans_serif_font, "Can't register sans-s font"},
+};
+
+}  // namespace
+
+void set_graphics_failure_hint(const char* line) { failure_hint = line != nullptr ? line : ""; }
+
+const char* graphics_failure_hint() { return failure_hint.c_str(); }
+
+void reset_screen_state() {
+  screen_max_x = 0;
+  screen_max_y = 0;
+  failure_hint.clear();
+}
+
+void start_graphics() {
+  // A missing driver or font is only reported here: if the display then
+  // needs it, the open below fails and ends the program.
+  for (const Registration& r : built_ins) {
+    if (register_built_in(r.what) < 0) console_error_report(r.failure_text);
+  }
+
+  open_graphics();
+  const int16_t result = graph_result();
+  if (result != gr_ok) {
+    console_printf("Graphics error: %s\n", graph_error_message(result).c_str());
+    if (!failure_hint.empty()) console_printf("%s\n", failure_hint.c_str());
+    console_printf("Press any key to halt:");
+    getch();
+    end_program(1);
+  }
+
+  set_user_char_size(1, 1, 3, 2);
+  set_text_style(small_font, horiz_dir, user_char_size);
+  screen_max_x = get_max_x();
+  screen_max_y = get_max_y();
+  set_viewport(0, 0, screen_max_x, screen_max_y, true);
+  clear_device();
+}
