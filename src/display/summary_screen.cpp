@@ -1,0 +1,110 @@
+// The summary screen: valve diagram, valve events of both cylinder ends and
+// the engine's data, until any key.
+#include <array>
+#include <optional>
+
+#include "display/display_text.h"
+#include "display/figure_text.h"
+#include "display/motion_graphs.h"
+#include "display/valve_events.h"
+#include "engine/records/dimension_table.h"
+#include "model/gear_state.h"
+#include "panels/panel_text.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double text_u = 0.05;
+
+// One figure line of the valve-events panel.
+struct EventLine {
+  double v;
+  const char* format;
+};
+
+void draw_end_of_cylinder(const char* heading, double heading_v, const std::array<EventLine, 6>& lines,
+                          const std::array<std::optional<double>, 6>& values) {
+  panel_printf(valve_events_panel, text_u, heading_v, "%s", heading);
+  for (size_t k = 0; k < lines.size(); ++k)
+    panel_printf(valve_events_panel, text_u, lines[k].v, "%s",
+                 format_figure(lines[k].format, values[k]).c_str());
+}
+
+void draw_valve_events(const GearModel& gear, const ValveEventFigures& f) {
+  draw_panel(valve_events_panel, 0.57, 0.03, 0.4, 0.52, red, white);
+  set_large_text();
+  panel_printf(valve_events_panel, text_u, 0.98, "     VALVE  EVENTS");
+  set_normal_text();  // and the panel's outline colour, red, stays set
+
+  if (!f.admission_valid) {
+    // The events are only defined for inside or outside admission.
+    panel_printf(valve_events_panel, text_u, 0.85, "Admission must be 1 or -1 (it is %d)", gear.admission);
+    return;
+  }
+  draw_end_of_cylinder("CYLINDER HEAD END", 0.85,
+                       {{{0.77, "Admission   %6.2f %% (before dead centre)"},
+                         {0.72, "Cut-off     %6.2f %% "},
+                         {0.67, "Exhaust     %6.2f %% "},
+                         {0.62, "Compression %6.2f %% "},
+                         {0.57, "Lead        %6.3f    "},
+                         {0.52, "Maximum valve opening %5.3f"}}},
+                       {f.percent[head_admission], f.percent[head_cut_off], f.percent[head_exhaust],
+                        f.percent[head_compression], f.head_lead, f.head_opening});
+  draw_end_of_cylinder("CRANKSHAFT END", 0.44,
+                       {{{0.36, "Admission   %6.2f %% (before dead centre)"},
+                         {0.31, "Cut-off     %6.2f %% "},
+                         {0.26, "Exhaust     %6.2f %% "},
+                         {0.21, "Compression %6.2f %% "},
+                         {0.16, "Lead        %6.3f    "},
+                         {0.11, "Maximum valve opening %5.3f"}}},
+                       {f.percent[crank_admission], f.percent[crank_cut_off], f.percent[crank_exhaust],
+                        f.percent[crank_compression], f.crank_lead, f.crank_opening});
+}
+
+void draw_engine_data(const EngineRecord& engine) {
+  draw_panel(engine_data_panel, 0.03, 0.03, 0.49, 0.85, blue, white);
+  set_large_text();
+  panel_printf(engine_data_panel, text_u, 0.995, "  ENGINE: %s", record_name(engine).c_str());
+  set_normal_text();  // in the outline colour, blue
+
+  panel_printf(engine_data_panel, text_u, 0.94, " Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)",
+               gear_state.lifting_arm_angle * 180 / pi, gear_state.mid_gear_angle_deg);
+  panel_printf(engine_data_panel, text_u, 0.91, " Lifting arm angle for equal leads set at %4.1f deg.",
+               gear_state.equal_lead_arm_angle);
+  for (int k = 0; k < dimension_count; ++k)
+    panel_printf(engine_data_panel, text_u, 0.85 - 0.03 * k, "%-43s %-5.3f", dimension_labels[k],
+                 dimensions[k]);
+
+  set_colour(red);
+  panel_printf(engine_data_panel, text_u, 0.13, " Die deflection (engine on dead centres)  %5.3f",
+               gear_state.die_deflection);
+  panel_printf(engine_data_panel, text_u, 0.10, " Minimum angle of link (anticlockwise)   %4.2f deg.",
+               gear_state.link_angle_min * 180 / pi);
+  panel_printf(engine_data_panel, text_u, 0.07, " Maximum angle of link (clockwise)       %4.2f deg.",
+               gear_state.link_angle_max * 180 / pi);
+}
+
+}  // namespace
+
+void show_summary(const EngineRecord& engine, int16_t full) {
+  const GearModel& gear = engine.gear;
+  draw_graph_frame(gear);
+  if (full == 0) return;
+
+  draw_panel(summary_title_panel, 0.05, 0.9, 0.45, 0.07, white, red);
+  set_large_text();
+  panel_printf(summary_title_panel, 0.1, 0.9, " SUMMARY  Any Key for MENU");
+
+  set_normal_text();
+  set_colour(white);
+  plot_valve_diagram(gear);
+
+  const ValveEventFigures figures = compute_valve_events(gear);
+  draw_valve_events(gear, figures);
+  draw_engine_data(engine);
+
+  set_normal_text();
+  getch();
+  clear_viewport();
+}
