@@ -24,5 +24,11 @@ void reset_dialog_state();
 constexpr const char* data_file_name = "lkw_data.dat";
 constexpr const char* temp_file_name = "temp.dat";
 
+// The selection screen shows the stored names 26 at a time (two columns of
+// 13). With more, a line at this panel height tells how to page through them:
+// ENTER, then PgDn or PgUp at "Is this OK ?  (Y/N)".
+constexpr int selection_page_size = 26;
+constexpr double selection_more_line_v = 0.31;
+
 // Any other mode does nothing.
 void engine_dialog(int16_t mode);

@@ -1,0 +1,56 @@
+// Re-setting the lifting arm from the menu: the new angle, the die
+// deflection it gives on dead centres, and the motion and results file
+// recomputed with the equal-lead valve reference of the main loop kept.
+#include <cmath>
+#include <limits>
+
+#include "engine/dialogs/dialog_modes.h"
+#include "engine/records/record_file.h"
+#include "model/gear_state.h"
+#include "model/linkage_solver.h"
+#include "model/motion_sweep.h"
+#include "panels/entry_fields.h"
+#include "panels/panel.h"
+#include "panels/panel_text.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr const char* angle_prompt = "Enter new lifting arm angle (+ve downwards)";
+constexpr const char* deflection_format = "This corresponds to a die deflection %5.3f";
+constexpr const char* continue_text = "with engine on dead centres. Any key to continue";
+
+constexpr double radians_per_degree = 0.017453292519943295;
+
+void wait_for_any_key() {
+  // An extended key is one keystroke of two codes: take both, so its second
+  // code is not left over for the menu.
+  if (getch() == key_extended) getch();
+}
+
+}  // namespace
+
+void run_lifting_arm_adjustment() {
+  Panel adjust_panel;
+  draw_panel(adjust_panel, 0.1, 0.3, 0.8, 0.3, 15, 4);
+  panel_printf(adjust_panel, 0.05, 0.8, "%s", angle_prompt);
+
+  // Enter alone keeps the previous setting exactly as it stands (already in
+  // radians); only a typed angle, in degrees, is converted.
+  double typed_deg = std::numeric_limits<double>::quiet_NaN();
+  enter_real(adjust_panel, 0.95, 0.8, typed_deg);
+  if (!std::isnan(typed_deg)) gear_state.lifting_arm_angle = typed_deg * radians_per_degree;
+
+  const int16_t direction = gear_state.lifting_arm_angle < 0 ? -1 : 1;
+
+  gear_state.crank_index = 0;
+  solve_crank_position(current_record.gear, direction);
+
+  panel_printf(adjust_panel, 0.05, 0.6, deflection_format, gear_state.die_deflection);
+  panel_printf(adjust_panel, 0.05, 0.4, "%s", continue_text);
+  wait_for_any_key();
+
+  run_motion_sweep(current_record.gear, direction);
+  write_results_file(record_name(current_record).c_str());
+  close_motion_cycle();
+}

@@ -1,0 +1,34 @@
+#include "engine/dialogs/engine_dialog.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/dialogs/dialog_modes.h"
+#include "engine/records/record_file.h"
+
+std::string working_name_text() {
+  const auto& field = dialog_state.working_name;
+  const auto end = std::find(field.begin(), field.end(), '\0');
+  return std::string(field.begin(), end == field.end() ? field.end() - 1 : end);
+}
+
+void set_working_name(const std::string& name) {
+  auto& field = dialog_state.working_name;
+  field.fill('\0');
+  std::memcpy(field.data(), name.data(), std::min(name.size(), field.size() - 1));
+}
+
+void name_current_record_from_working_name() {
+  set_record_name(current_record, working_name_text().c_str());
+}
+
+void engine_dialog(int16_t mode) {
+  switch (mode) {
+    case review_dimensions: run_dimension_review(); break;
+    case select_engine: run_engine_selection(); break;
+    case save_or_delete: run_save_or_delete(); break;
+    case close_record_file: run_close_record_file(); break;
+    case adjust_lifting_arm: run_lifting_arm_adjustment(); break;
+    default: break;
+  }
+}

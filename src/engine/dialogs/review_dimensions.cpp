@@ -1,0 +1,140 @@
+// The dimension review: the summary of the nineteen dimensions, the edit
+// pass over the linkage diagram with the rename, the save questions, and the
+// ending taken when every dimension is zero.
+#include <algorithm>
+#include <string>
+
+#include "display/linkage_diagram.h"
+#include "engine/dialogs/dialog_modes.h"
+#include "engine/dialogs/engine_dialog.h"
+#include "engine/records/answer_readers.h"
+#include "engine/records/dimension_table.h"
+#include "engine/records/record_file.h"
+#include "panels/entry_fields.h"
+#include "panels/panel.h"
+#include "panels/panel_text.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/program_end.h"
+
+namespace {
+
+constexpr const char* edit_title_format = "REVIEW VALVEGEAR DIMENSIONS for '%s'";
+constexpr const char* edit_hint_text = "ENTER new value, or just ENTER to accept default";
+constexpr const char* edit_label_format = "%5u %s";
+constexpr const char* edit_default_format = "%6.3f (default)";
+constexpr const char* rename_format = "If you want you can change the engine name from %s to another";
+constexpr const char* rename_hint_text = "ENTER new name, or just ENTER to retain same name";
+constexpr const char* summary_title_format = "ENGINE: '%s'";
+constexpr const char* summary_label_format = "%d   %s";
+constexpr const char* summary_value_format = "%5.3f";
+constexpr const char* modify_question = "Any modifications (Y/N)";
+constexpr const char* save_question = "Save engine record? (Y/N)";
+constexpr const char* new_name_question = "Do you want to save under a NEW name (Y/N)";
+constexpr const char* new_name_prompt = "ENTER NEW ENGINE NAME";
+constexpr const char* empty_record_text = "\n\n\n    EMPTY RECORD - returning to system ";
+constexpr const char* close_window_text = "\n\n\nClose Window";
+
+constexpr int empty_record_wait_ms = 2000;
+
+void run_edit_pass() {
+  draw_linkage_diagram();  // restarts the graphics, so the screen is clear
+  Panel edit_panel;
+  for (int i = 0; i < dimension_count; ++i) {
+    draw_panel(edit_panel, 0.05, 0.74, 0.9, 0.25, 15, 4);
+    panel_printf(edit_panel, 0.2, 0.9, edit_title_format, working_name_text().c_str());
+    panel_printf(edit_panel, 0.05, 0.7, "%s", edit_hint_text);
+    panel_printf(edit_panel, 0.05, 0.5, edit_label_format, static_cast<unsigned>(i),
+                 dimension_labels[i]);
+    panel_printf(edit_panel, 0.7, 0.5, edit_default_format, dimensions[i]);
+    enter_real(edit_panel, 0.9, 0.5, dimensions[i]);
+  }
+
+  draw_panel(edit_panel, 0.05, 0.74, 0.9, 0.25, 15, 4);
+  panel_printf(edit_panel, 0.05, 0.8, rename_format, working_name_text().c_str());
+  panel_printf(edit_panel, 0.05, 0.5, "%s", rename_hint_text);
+  enter_text(edit_panel, 15, 0.3, 0.2, dialog_state.working_name);
+  name_current_record_from_working_name();
+}
+
+// Returns the number of dimensions that are not zero.
+int show_summary(Panel& summary_panel) {
+  clear_device();
+  draw_panel(summary_panel, 0.15, 0.05, 0.7, 0.9, 15, 9);
+  panel_printf(summary_panel, 0.3, 0.96, summary_title_format, working_name_text().c_str());
+  int nonzero_count = 0;
+  for (int i = 0; i < dimension_count; ++i) {
+    const double v = 0.9 - 0.03 * i;
+    panel_printf(summary_panel, 0.05, v, summary_label_format, i, dimension_labels[i]);
+    panel_printf(summary_panel, 0.9, v, summary_value_format, dimensions[i]);
+    if (dimensions[i] != 0) ++nonzero_count;
+  }
+  return nonzero_count;
+}
+
+bool all_dimensions_zero(const GearModel& gear) {
+  GearModel copy = gear;
+  Dimensions dims{};
+  transfer_dimensions(copy, dims, 1);
+  return std::all_of(dims.begin(), dims.end(), [](double d) { return d == 0; });
+}
+
+// An engine with no dimensions cannot be used. The record deleted is the
+// one this engine was loaded from, and only when that stored record is
+// itself empty (as a new engine's is): an engine whose values were merely
+// typed as zeros keeps its stored record, and a name typed in the edit pass
+// can never take another stored engine with it.
+[[noreturn]] void end_with_empty_record(const std::string& stored_name, bool stored_empty) {
+  console_clear();
+  console_printf("%s", empty_record_text);
+  delay(empty_record_wait_ms);
+  if (stored_empty) record_file_op(stored_name.c_str(), 'D', data_file_name, temp_file_name);
+  console_clear();
+  console_printf("%s", close_window_text);
+  end_program(0);
+}
+
+}  // namespace
+
+void run_dimension_review() {
+  transfer_dimensions(current_record.gear, dimensions, 1);
+  set_working_name(record_name(current_record));
+
+  // What the record file holds for this engine, as the selection loaded it.
+  const std::string stored_name = record_name(current_record);
+  const bool stored_empty = all_dimensions_zero(current_record.gear);
+
+  Panel summary_panel;
+  bool modify_requested = false;
+  int nonzero_count = 0;
+  for (;;) {
+    if (modify_requested || dialog_state.new_record_pending) {
+      modify_requested = false;
+      run_edit_pass();
+    }
+    nonzero_count = show_summary(summary_panel);
+    if (dialog_state.new_record_pending) {
+      dialog_state.new_record_pending = 0;
+      break;
+    }
+    panel_printf(summary_panel, 0.2, 0.18, "%s", modify_question);
+    if (read_choice_key("YyNn") != 'Y') break;
+    modify_requested = true;
+  }
+
+  if (nonzero_count == 0) end_with_empty_record(stored_name, stored_empty);
+
+  transfer_dimensions(current_record.gear, dimensions, 0);
+
+  panel_printf(summary_panel, 0.2, 0.13, "%s", save_question);
+  if (read_choice_key("YyNn") != 'Y') return;
+
+  panel_printf(summary_panel, 0.1, 0.09, "%s", new_name_question);
+  if (read_valid_answer("YyNn") == 'Y') {
+    panel_printf(summary_panel, 0.2, 0.05, "%s", new_name_prompt);
+    enter_text(summary_panel, 15, 0.85, 0.05, dialog_state.working_name);
+    name_current_record_from_working_name();
+  }
+  record_file_op(working_name_text().c_str(), 'S', data_file_name, "");
+}
