@@ -1,0 +1,150 @@
+// The title screen and the passes of the main loop: engine choice, review,
+// mid-gear, the equal-lead lifting-arm setting, the die deflection on dead
+// centres, the sweep with its results file, then the menu. The order of a
+// pass is fixed; only the menu leads out of it.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/dialogs/engine_dialog.h"
+#include "engine/records/record_file.h"
+#include "flow/main_loop.h"
+#include "model/gear_state.h"
+#include "model/linkage_solver.h"
+#include "model/mid_gear.h"
+#include "model/motion_sweep.h"
+#include "panels/entry_fields.h"
+#include "panels/panel.h"
+#include "panels/panel_text.h"
+#include "platform/clock.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr double radians_per_degree = 0.017453292519943295;  // pi / 180
+constexpr double degrees_per_radian = 180 / 3.141592653589793;
+
+constexpr int title_ms = 5000;
+constexpr int please_wait_ms = 2000;
+
+struct PanelLine {
+  double v;
+  const char* text;
+};
+
+// The equal-lead prompt, line by line at panel x 0.1. The blanks set the
+// indentation; the last note line carries a line end of its own, which the
+// small font does not draw.
+constexpr const char* mid_gear_heading = "Mid-gear Lifting arm angle (to horizontal)";
+constexpr const char* mid_gear_value = "(positive downwards)  %6.1f degrees";
+constexpr PanelLine prompt_notes[] = {
+    {0.7, "NOTE:  For the first run choose the lifting arm angle"},
+    {0.62, "       at which the leads at each end of the cylinder"},
+    {0.54, "       are to be equalised  You will subsequently be"},
+    {0.46, "       able to change the lifting arm angle whilst  "},
+    {0.38, "       retaining this initial setting\n"},
+};
+constexpr const char* angle_prompt = "Enter lifting arm angle (Relative to mid-gear) deg";
+constexpr const char* deflection_line = "This corresponds to a die deflection of %5.3f";
+constexpr const char* continue_line = "with engine on dead centres. Any key to continue";
+constexpr const char* please_wait = " Calculation proceeding  -  please wait ";
+
+void draw_prompt_panel(Panel& prompt_panel) {
+  draw_panel(prompt_panel, 0.15, 0.6, 0.7, 0.35, white, red);
+}
+
+// Reads the equal-lead setting in degrees. Enter alone keeps the setting in
+// force: 0 on the first pass, the last one used (typed here or re-set from
+// the menu) on a later pass. The angle held is in radians, so a kept value
+// is taken as it stands rather than converted a second time.
+void read_equal_lead_angle(const Panel& prompt_panel) {
+  GearState& g = gear_state;
+  double typed = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
+  enter_real(prompt_panel, 0.9, 0.25, typed);
+  if (std::isnan(typed)) {
+    g.equal_lead_arm_angle = g.lifting_arm_angle * degrees_per_radian;
+  } else {
+    g.equal_lead_arm_angle = typed;
+    g.lifting_arm_angle = typed * radians_per_degree;
+  }
+  // Mid-gear itself (exactly 0) turns the crank forwards.
+  g.crank_direction = g.lifting_arm_angle >= 0 ? 1 : -1;
+}
+
+// One keystroke. An extended key is one keystroke of two codes: both are
+// taken, so its second code cannot reach the menu as a choice.
+void wait_for_any_key() {
+  if (getch() == key_extended) getch();
+}
+
+}  // namespace
+
+void run_title_screen() {
+  start_graphics();
+  set_user_char_size(1, 1, 3, 2);
+  set_text_style(sans_serif_font, horiz_dir, 4);
+  clear_device();
+  Panel title_panel;
+  draw_panel(title_panel, 0.2, 0.5, 0.6, 0.25, white, red);
+  set_colour(yellow);
+  panel_printf(title_panel, 0.07, 0.6, "Linkwright Valvegear");
+  set_colour(green);
+  set_text_style(sans_serif_font, horiz_dir, 3);
+  screen_printf(0.05, 0.1, "%s", program_version);
+  delay(title_ms);  // the title needs no key
+}
+
+void run_main_loop_pass() {
+  GearState& g = gear_state;
+
+  // Every pass begins from the graphics defaults (black background,
+  // whole-screen viewport, small font at the user size).
+  start_graphics();
+  set_user_char_size(1, 1, 3, 2);
+
+  engine_dialog(select_engine);
+  g.crank_index = 0;
+  engine_dialog(review_dimensions);
+
+  g.mid_gear_angle = find_mid_gear(current_record.gear);
+
+  clear_device();
+  Panel prompt_panel;
+  draw_prompt_panel(prompt_panel);  // leaves the colour white for the texts
+  panel_printf(prompt_panel, 0.1, 0.9, "%s", mid_gear_heading);
+  panel_printf(prompt_panel, 0.1, 0.82, mid_gear_value, g.mid_gear_angle_deg);
+  for (const PanelLine& line : prompt_notes) panel_printf(prompt_panel, 0.1, line.v, "%s", line.text);
+  panel_printf(prompt_panel, 0.1, 0.25, "%s", angle_prompt);
+  read_equal_lead_angle(prompt_panel);
+
+  // crank_index is still 0: this solution gives the die deflection.
+  solve_crank_position(current_record.gear, g.crank_direction);
+
+  draw_prompt_panel(prompt_panel);  // blanks the prompt
+  panel_printf(prompt_panel, 0.1, 0.6, deflection_line, g.die_deflection);
+  panel_printf(prompt_panel, 0.1, 0.5, "%s", continue_line);
+  wait_for_any_key();
+
+  clear_device();
+  set_bk_colour(light_grey);
+  set_colour(white);
+  screen_printf(0.3, 0.5, "%s", please_wait);
+  delay(please_wait_ms);  // the text stays up while the sweep runs
+
+  run_motion_sweep(current_record.gear, g.crank_direction);
+  compute_equal_lead_offset();
+  write_results_file(record_name(current_record).c_str());
+  close_motion_cycle();
+
+  clear_device();
+  run_main_menu();
+}
+
+void run_program() {
+  run_title_screen();
+  do {
+    run_main_loop_pass();
+  } while (quit_requested == 0);
+  close_graphics();
+}

@@ -1,0 +1,84 @@
+// The main menu: six entries in a green panel at the upper left. Entries 1
+// to 4 come back to it; 5 and 6 close the record file and leave, telling
+// the main loop through quit_requested whether to run another pass.
+#include "display/animation.h"
+#include "display/valve_events.h"
+#include "engine/dialogs/engine_dialog.h"
+#include "engine/records/record_file.h"
+#include "flow/main_loop.h"
+#include "panels/panel.h"
+#include "panels/panel_text.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+struct MenuLine {
+  double v;
+  const char* text;
+};
+
+constexpr MenuLine menu_lines[] = {
+    {0.9, "Enter choice: 1 --- 6"},
+    {0.8, "1.  Animation"},
+    {0.7, "2.  Summary of results"},
+    {0.6, "3.  Adjust lifting arm"},
+    {0.5, "4.  Save or Delete record"},
+    {0.4, "5.  Modify this, or select"},
+    {0.3, "    another engine?"},
+    {0.15, "6.  Quit"},
+};
+
+void draw_menu_panel(int16_t outline, int16_t fill) {
+  draw_panel(menu_panel, 0.05, 0.6, 0.3, 0.35, outline, fill);
+}
+
+void draw_menu() {
+  draw_menu_panel(white, green);
+  outline_panel(menu_panel, white);  // leaves the colour white for the texts
+  for (const MenuLine& line : menu_lines) panel_printf(menu_panel, 0.1, line.v, "%s", line.text);
+}
+
+// The animation and the summary draw over the whole screen: the menu is
+// painted out in the background colour first, and drawn on top afterwards.
+void erase_menu() { draw_menu_panel(light_grey, light_grey); }
+
+}  // namespace
+
+void run_main_menu() {
+  quit_requested = 0;  // a stale value from an earlier pass never ends the program
+  set_bk_colour(light_grey);
+  for (;;) {
+    draw_menu();
+    // Each code counts by itself: an extended key's 0 and its scan code are
+    // two codes, neither of them a choice unless it is 1 to 6.
+    switch (getch()) {
+      case '1':
+        erase_menu();
+        run_animation(current_record);
+        break;
+      case '2':
+        erase_menu();
+        show_summary(current_record, 1);
+        break;
+      case '3':
+        engine_dialog(adjust_lifting_arm);
+        clear_device();
+        break;
+      case '4':
+        engine_dialog(save_or_delete);
+        clear_device();
+        break;
+      case '5':
+        quit_requested = 0;
+        engine_dialog(close_record_file);
+        return;
+      case '6':
+        quit_requested = 1;
+        engine_dialog(close_record_file);
+        return;
+      default:
+        break;
+    }
+  }
+}
