@@ -1,0 +1,136 @@
+// Shared set-up of the display tests: a screen at 640 x 480 through the
+// headless backend with snapshots at every key wait, a tidy program-wide
+// state, and an idealised motion table for screens that need only plausible
+// motion.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/records/dimension_table.h"
+#include "engine/records/engine_record.h"
+#include "model/gear_state.h"
+#include "panels/panel.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/png.h"
+#include "support/test_support.h"
+
+namespace display_test {
+
+constexpr double pi = 3.141592653589793;
+
+// A plain outside-admission gear with round dimensions.
+inline EngineRecord plain_engine(int16_t admission = -1) {
+  EngineRecord e;
+  set_record_name(e, "Test engine");
+  GearModel& g = e.gear;
+  g.conrod_length = 40;
+  g.crank_radius = 8;
+  g.ecc_rod_length = 40;
+  g.ecc_throw = 2.5;
+  g.advance_deg = 20;
+  g.pin_to_slot = 1;
+  g.weighshaft_dx = 36;
+  g.weighshaft_dy = 12;
+  g.lifting_arm_radius = 8;
+  g.hanger_length = 10;
+  g.pin_spacing = 10;
+  g.steam_lap = 0.9;
+  g.exhaust_lap = 0.1;
+  g.port_width = 1.0;
+  g.admission = admission;
+  g.rocker_type = 1;
+  g.rocker_ratio = 1;
+  return e;
+}
+
+// Fills gear_state.motion as an idealised gear would: the piston on a
+// harmonic stroke, the valve harmonic with the given travel either side and
+// advance, every drawn joint somewhere plausible; entry 180 repeats entry 0.
+inline void fill_idealised_motion(const GearModel& g, double valve_travel, double advance_deg) {
+  MotionTable& m = gear_state.motion;
+  const double delta = advance_deg * pi / 180;
+  for (int i = 0; i < crank_positions; ++i) {
+    const double theta = i * pi / 90;
+    const double cx = g.crank_radius * std::cos(theta);
+    const double cy = -g.crank_radius * std::sin(theta);
+    m.piston_motion[i] = g.crank_radius * std::cos(theta);
+    m.valve_motion[i] = valve_travel * std::sin(theta + delta);
+    auto set = [&](Joint j, double x, double y) {
+      m.joint_x[i][j] = x;
+      m.joint_y[i][j] = y;
+    };
+    const double t = g.ecc_throw;
+    const double e = g.ecc_rod_length;
+    set(axle, 0, 0);
+    set(crank_pin, cx, cy);
+    set(crosshead, g.conrod_length + cx, 0);
+    set(top_ecc, t * std::sin(theta + delta), t * std::cos(theta + delta));
+    set(bottom_ecc, -t * std::sin(theta - delta), -t * std::cos(theta - delta));
+    set(top_pin, e + t * std::sin(theta + delta), g.pin_spacing / 2);
+    set(bottom_pin, e - t * std::sin(theta - delta), -g.pin_spacing / 2);
+    set(die, e + m.valve_motion[i], 0);
+    set(weighshaft, g.weighshaft_dx, g.weighshaft_dy);
+    set(arm_pin, g.weighshaft_dx - g.lifting_arm_radius, g.weighshaft_dy - 1);
+    set(lifting_pin, e + 1, g.pin_spacing / 2 + 0.5);
+  }
+  m.piston_motion[crank_positions] = m.piston_motion[0];
+  m.valve_motion[crank_positions] = m.valve_motion[0];
+}
+
+// The headless screen with snapshots of every key wait in a temporary
+// folder, and the program-wide state the displays read set to known values.
+class ScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_gear_state();
+    dimensions = Dimensions{};
+  }
+  void TearDown() override { reset_gear_state(); }
+
+  // Starts the headless screen with these keys; snapshots at key waits.
+  HeadlessBackend& start_screen(const std::string& keys) {
+    set_screen_size(640, 480);
+    HeadlessBackend& h = use_headless(HeadlessOptions{keys, dir_.path().string()});
+    console_reset_transcript();
+    start_graphics();
+    return h;
+  }
+
+  // The screen as it was at key wait n (1 = the first).
+  Framebuffer shot(int n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d.png", n);
+    Framebuffer f;
+    EXPECT_TRUE(read_png((dir_.path() / name).string(), f)) << "no snapshot " << name;
+    return f;
+  }
+
+ private:
+  test_support::TempDir dir_;
+};
+
+// The pixel rectangle of a panel as draw_panel fills it.
+struct PixelRect {
+  int left, top, right, bottom;
+  bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+inline PixelRect panel_rect(const Panel& p) {
+  return {panel_column(p, 0), panel_row(p, 1), panel_column(p, 1), panel_row(p, 0)};
+}
+
+// How many pixels of a colour a rectangle of the screen holds.
+inline int count_colour(const Framebuffer& f, PixelRect r, int colour) {
+  int n = 0;
+  for (int y = std::max(r.top, 0); y <= std::min(r.bottom, f.height - 1); ++y)
+    for (int x = std::max(r.left, 0); x <= std::min(r.right, f.width - 1); ++x)
+      if (f.at(x, y) == colour) ++n;
+  return n;
+}
+
+}  // namespace display_test

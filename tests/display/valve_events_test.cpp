@@ -1,0 +1,259 @@
+// The event search, the percentages, leads and maximum openings, on small
+// motion tables made for each case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "display/figure_text.h"
+#include "display/valve_events.h"
+#include "model/gear_state.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double sentinel = 12345.0;
+
+class EventSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_gear_state();
+    gear.crank_radius = 8;
+    gear.steam_lap = 1.0;
+    gear.exhaust_lap = 0.5;
+    gear.admission = 1;
+    event_piston.fill(sentinel);
+  }
+  void TearDown() override { reset_gear_state(); }
+
+  // Valve from a function of the position, piston on a harmonic stroke;
+  // entry 180 repeats entry 0 as the sweep leaves it.
+  void fill(const std::function<double(int)>& valve) {
+    MotionTable& m = gear_state.motion;
+    for (int i = 0; i < crank_positions; ++i) {
+      m.valve_motion[i] = valve(i);
+      m.piston_motion[i] = gear.crank_radius * std::cos(i * pi / 90);
+    }
+    m.valve_motion[crank_positions] = m.valve_motion[0];
+    m.piston_motion[crank_positions] = m.piston_motion[0];
+  }
+
+  // The piston displacement the search should give for a crossing of
+  // threshold between positions i and i + 1.
+  double between(int i, double threshold) const {
+    const MotionTable& m = gear_state.motion;
+    const double f = (threshold - m.valve_motion[i]) / (m.valve_motion[i + 1] - m.valve_motion[i]);
+    return m.piston_motion[i] + f * (m.piston_motion[i + 1] - m.piston_motion[i]);
+  }
+
+  std::array<bool, event_slot_count> search() { return find_valve_events(gear, event_piston); }
+
+  GearModel gear;
+  std::array<double, event_slot_count> event_piston{};
+};
+
+TEST_F(EventSearch, AValueEqualToTheThresholdIsOnNeitherSide) {
+  // The valve reaches the lap exactly at position 10 and goes on rising:
+  // neither pair round it counts, so the later true crossing is reported.
+  fill([](int i) {
+    if (i == 9) return 0.5;
+    if (i == 10) return 1.0;
+    if (i == 11) return 2.0;
+    if (i == 50) return 0.5;
+    if (i == 51) return 1.5;
+    return 0.0;
+  });
+  const auto found = search();
+  ASSERT_TRUE(found[head_admission]);
+  EXPECT_DOUBLE_EQ(event_piston[head_admission], between(50, 1.0));
+}
+
+TEST_F(EventSearch, ACrossingBetweenTheLastPositionAndTheFirstIsFoundThroughEntry180) {
+  // Above the lap for positions 0..5, below it from 6 to 179: it rises
+  // through the lap only from 179 back to 0.
+  fill([](int i) { return i <= 5 ? 1.5 : 0.5; });
+  const auto found = search();
+  ASSERT_TRUE(found[head_admission]);
+  EXPECT_DOUBLE_EQ(event_piston[head_admission], between(179, 1.0));
+  ASSERT_TRUE(found[head_cut_off]);
+  EXPECT_DOUBLE_EQ(event_piston[head_cut_off], between(5, 1.0));
+}
+
+TEST_F(EventSearch, AThresholdPassedTwiceGivesTheFirstCrossingInCrankOrder) {
+  fill([](int i) { return (i > 20 && i <= 40) || (i > 100 && i <= 120) ? 1.5 : 0.0; });
+  const auto found = search();
+  ASSERT_TRUE(found[head_admission]);
+  EXPECT_DOUBLE_EQ(event_piston[head_admission], between(20, 1.0));
+  ASSERT_TRUE(found[head_cut_off]);
+  EXPECT_DOUBLE_EQ(event_piston[head_cut_off], between(40, 1.0));
+}
+
+TEST_F(EventSearch, AThresholdNeverReachedLeavesItsSlotsUntouched) {
+  // Valve travel 0.8 either side: never reaches the lap of 1.0, but passes
+  // the exhaust lap of 0.5 both ways.
+  fill([](int i) { return 0.8 * std::sin(i * pi / 90); });
+  const auto found = search();
+  for (int slot : {head_admission, head_cut_off, crank_admission, crank_cut_off}) {
+    EXPECT_FALSE(found[slot]) << "slot " << slot;
+    EXPECT_EQ(event_piston[slot], sentinel) << "slot " << slot;
+  }
+  for (int slot : {head_compression, head_exhaust, crank_compression, crank_exhaust}) {
+    EXPECT_TRUE(found[slot]) << "slot " << slot;
+    EXPECT_NE(event_piston[slot], sentinel) << "slot " << slot;
+  }
+}
+
+TEST_F(EventSearch, TheAdmissionDecidesWhichCylinderEndARisingValveOpens) {
+  // One rise through +L and one fall back, nothing below -L.
+  fill([](int i) { return i > 30 && i <= 60 ? 1.5 : 0.0; });
+  gear.admission = 1;
+  auto found = search();
+  EXPECT_TRUE(found[head_admission]);
+  EXPECT_TRUE(found[head_cut_off]);
+  EXPECT_FALSE(found[crank_admission]);
+  EXPECT_FALSE(found[crank_cut_off]);
+  EXPECT_DOUBLE_EQ(event_piston[head_admission], between(30, 1.0));
+
+  event_piston.fill(sentinel);
+  gear.admission = -1;
+  found = search();
+  EXPECT_FALSE(found[head_admission]);
+  EXPECT_FALSE(found[head_cut_off]);
+  EXPECT_TRUE(found[crank_admission]);
+  EXPECT_TRUE(found[crank_cut_off]);
+  EXPECT_DOUBLE_EQ(event_piston[crank_admission], between(30, 1.0));
+  EXPECT_DOUBLE_EQ(event_piston[crank_cut_off], between(60, 1.0));
+}
+
+TEST_F(EventSearch, AnAdmissionOtherThanPlusOrMinusOneFindsNothing) {
+  fill([](int i) { return 3 * std::sin(i * pi / 90); });
+  for (int16_t admission : {int16_t{0}, int16_t{2}, int16_t{-2}}) {
+    gear.admission = admission;
+    const auto found = search();
+    for (int j = 0; j < event_slot_count; ++j) {
+      EXPECT_FALSE(found[j]) << "admission " << admission << " slot " << j;
+      EXPECT_EQ(event_piston[j], sentinel);
+    }
+    const ValveEventFigures f = compute_valve_events(gear);
+    EXPECT_FALSE(f.admission_valid);
+    EXPECT_FALSE(f.head_opening);
+    EXPECT_FALSE(f.crank_opening);
+  }
+}
+
+// A harmonic valve w = A sin(theta + delta) against the harmonic piston: each
+// slot's event lies where the table says w crosses its threshold, the piston
+// displacement within the error of interpolating over 2 degrees.
+class HarmonicEvents : public EventSearch, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(HarmonicEvents, EverySlotIsTheCrossingItsTableEntryDescribes) {
+  const int16_t s = GetParam();
+  gear.admission = s;
+  const double A = 3.0;
+  const double delta = 0.4;
+  fill([&](int i) { return s * A * std::sin(i * pi / 90 + delta); });
+  const auto found = search();
+
+  const double L = gear.steam_lap;
+  const double E = gear.exhaust_lap;
+  struct Expected {
+    int slot;
+    double threshold;  // in terms of w
+    bool rising;
+  };
+  const Expected expected[] = {
+      {head_compression, -E, true}, {head_admission, L, true},   {head_cut_off, L, false},
+      {head_exhaust, -E, false},    {crank_compression, E, false}, {crank_admission, -L, false},
+      {crank_cut_off, -L, true},    {crank_exhaust, E, true},
+  };
+  for (const Expected& e : expected) {
+    double phase = std::asin(e.threshold / A);
+    if (!e.rising) phase = pi - phase;
+    const double theta = std::fmod(phase - delta + 4 * pi, 2 * pi);
+    ASSERT_TRUE(found[e.slot]) << "slot " << e.slot;
+    EXPECT_NEAR(event_piston[e.slot], gear.crank_radius * std::cos(theta), 0.01) << "slot " << e.slot;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothAdmissions, HarmonicEvents, ::testing::Values(int16_t{1}, int16_t{-1}));
+
+TEST(EventPercent, HeadEndFromItsDeadCentreCrankEndFromTheOther) {
+  struct Case {
+    int slot;
+    double piston;
+    double expected;
+  };
+  const Case cases[] = {
+      {head_admission, 8, 0},    {head_admission, -8, 100}, {head_cut_off, 0, 50},  {head_exhaust, 4, 25},
+      {crank_admission, -8, 0},  {crank_cut_off, 8, 100},   {crank_exhaust, 4, 75}, {crank_compression, -4, 25},
+  };
+  for (const Case& c : cases) {
+    const auto p = event_percent(c.slot, c.piston, 8);
+    ASSERT_TRUE(p) << "slot " << c.slot;
+    EXPECT_DOUBLE_EQ(*p, c.expected) << "slot " << c.slot << " piston " << c.piston;
+  }
+}
+
+TEST(EventPercent, AZeroCrankRadiusGivesNoFigure) {
+  EXPECT_FALSE(event_percent(head_admission, 0, 0));
+  EXPECT_FALSE(event_percent(crank_admission, 1, 0));
+}
+
+TEST_F(EventSearch, LeadsUseTheValveDistanceFromMidPositionAtTheDeadCentres) {
+  fill([](int i) { return i == 90 ? -1.3 : (i == 0 ? 1.1 : 0.0); });
+  gear.steam_lap = 0.9;
+  const ValveEventFigures f = compute_valve_events(gear);
+  ASSERT_TRUE(f.head_lead && f.crank_lead);
+  EXPECT_NEAR(*f.head_lead, 0.4, 1e-12);
+  EXPECT_NEAR(*f.crank_lead, 0.2, 1e-12);
+}
+
+TEST_F(EventSearch, MaximumOpeningsFollowTheAdmissionAndNeverFallBelowMinusTheLap) {
+  gear.steam_lap = 0.9;
+  fill([](int i) { return i == 7 ? 1.2 : (i == 70 ? -0.5 : 0.0); });
+  gear.admission = 1;
+  ValveEventFigures f = compute_valve_events(gear);
+  EXPECT_NEAR(*f.head_opening, 0.3, 1e-12);
+  EXPECT_NEAR(*f.crank_opening, -0.4, 1e-12);
+  gear.admission = -1;
+  f = compute_valve_events(gear);
+  EXPECT_NEAR(*f.head_opening, -0.4, 1e-12);
+  EXPECT_NEAR(*f.crank_opening, 0.3, 1e-12);
+
+  // Never below zero: the running minimum stays at its start, 0.
+  fill([](int i) { return 0.2 + 0.1 * std::sin(i * pi / 90); });
+  gear.admission = 1;
+  f = compute_valve_events(gear);
+  EXPECT_DOUBLE_EQ(*f.crank_opening, -0.9);
+  double max = 0, min = 0;
+  valve_extremes(max, min);
+  EXPECT_EQ(min, 0);
+  EXPECT_NEAR(max, 0.3, 1e-12);
+}
+
+TEST_F(EventSearch, ValveExtremesIgnoreEntry180) {
+  fill([](int) { return 0.0; });
+  gear_state.motion.valve_motion[crank_positions] = 5;  // stale: not part of the revolution
+  double max = 0, min = 0;
+  valve_extremes(max, min);
+  EXPECT_EQ(max, 0);
+}
+
+TEST(FigureText, ADashTakesTheFiguresPlaceInItsWidth) {
+  struct Case {
+    const char* format;
+    std::optional<double> value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Admission   %6.2f %% (before dead centre)", 12.5, "Admission    12.50 % (before dead centre)"},
+      {"Admission   %6.2f %% (before dead centre)", std::nullopt, "Admission        - % (before dead centre)"},
+      {"Lead        %6.3f    ", std::nullopt, "Lead             -    "},
+      {"Maximum valve opening %5.3f", std::nullopt, "Maximum valve opening     -"},
+      {"Maximum valve opening %5.3f", 0.25, "Maximum valve opening 0.250"},
+      {"%-5.3f|", std::nullopt, "-    |"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(format_figure(c.format, c.value), c.expected) << c.format;
+}
+
+}  // namespace
