@@ -35,6 +35,19 @@ int draw_formatted(int column, int row, const char* format, va_list args) {
 // The pixel height of "H" in the current style, plus two pixels of gap.
 int text_line_height() { return text_height("H") + 2; }
 
+// The screen fraction b that brings a text back to this pixel row:
+// 1 - row / screen_max_y. Rounding can leave that a hair above the row, and
+// dropping the fraction would then lose a whole pixel (about one row in
+// five), so such a b is placed half a pixel lower, where dropping the
+// fraction gives the row itself.
+double fraction_of_row(int row) {
+  const double rows = static_cast<double>(screen_max_y);
+  const double b = 1 - row / rows;
+  if (screen_row(b) == row) return b;
+  const double half = row < 0 ? -0.5 : 0.5;
+  return 1 - (row + half) / rows;
+}
+
 }  // namespace
 
 int panel_printf(const Panel& p, double u, double v, const char* format, ...) {
@@ -62,8 +75,7 @@ int screen_printf_line(double& a, double& b, const char* format, ...) {
 
   // b is rebuilt from the whole pixel row, so the first call drops any
   // fraction of a pixel b held and later lines are exactly one line apart.
-  const int new_row = row + text_line_height();
-  if (screen_max_y > 0) b = 1 - new_row / static_cast<double>(screen_max_y);
+  if (screen_max_y > 0) b = fraction_of_row(row + text_line_height());
   return n;
 }
 

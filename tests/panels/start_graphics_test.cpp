@@ -1,0 +1,126 @@
+// Opening the graphics screen: the state it leaves, a registration that
+// fails, and an open that fails.
+#include <memory>
+#include <string>
+
+#include "panels/panel.h"
+#include "panels_fixture.h"
+#include "platform/backend.h"
+#include "platform/console.h"
+
+namespace panels_test {
+namespace {
+
+using StartGraphics = PanelsTest;
+
+TEST_F(StartGraphics, LeavesAClearFullScreenWithNormalText) {
+  // Leave a mess behind: a small clipped viewport, a picture, large text.
+  set_viewport(100, 100, 200, 200, true);
+  set_colour(yellow);
+  bar(0, 0, 50, 50);
+  set_user_char_size(3, 2, 9, 4);
+
+  start_graphics();
+  EXPECT_EQ(screen_max_x, 639);
+  EXPECT_EQ(screen_max_y, 479);
+  EXPECT_EQ(count_of(black), 640 * 480);
+
+  // The viewport is the whole screen again: corners are reachable.
+  set_colour(red);
+  line(0, 0, 639, 479);
+  EXPECT_EQ(framebuffer().at(0, 0), red);
+  EXPECT_EQ(framebuffer().at(639, 479), red);
+
+  // Normal text: small font at 1/1 across and 3/2 up.
+  const int normal = text_height("H");
+  set_text_style(small_font, horiz_dir, user_char_size);
+  set_user_char_size(1, 1, 3, 2);
+  EXPECT_EQ(text_height("H"), normal);
+  set_user_char_size(1, 1, 1, 1);
+  EXPECT_LT(text_height("H"), normal);
+}
+
+TEST_F(StartGraphics, ScreenSizeComesFromTheDevice) {
+  set_screen_size(800, 600);
+  start_graphics();
+  EXPECT_EQ(screen_max_x, 799);
+  EXPECT_EQ(screen_max_y, 599);
+}
+
+TEST_F(StartGraphics, FailedRegistrationIsReportedAndStartUpCarriesOn) {
+  struct Case {
+    BuiltIn what;
+    const char* report;
+  };
+  for (const Case& c : {Case{BuiltIn::cga_driver, "Can't register cga driver: "},
+                        Case{BuiltIn::small_font, "Can't register small font: "},
+                        Case{BuiltIn::sans_serif_font, "Can't register sans-s font: "}}) {
+    SCOPED_TRACE(c.report);
+    test_support::start_headless();
+    fail_registration_for_test(c.what, true);
+    EXPECT_EQ(test_support::run_to_end(start_graphics), -1);
+    fail_registration_for_test(c.what, false);
+    EXPECT_EQ(console_transcript().rfind(c.report, 0), 0u) << console_transcript();
+    EXPECT_EQ(console_transcript().find("Graphics error"), std::string::npos);
+    EXPECT_TRUE(graphics_open());
+    EXPECT_EQ(screen_max_x, 639);
+  }
+}
+
+// A backend with no display, counting the keys it is asked for.
+class NoDisplay final : public Backend {
+ public:
+  explicit NoDisplay(int& keys_read) : keys_read_(keys_read) {}
+  bool open_display(int, int) override { return false; }
+  void close_display() override {}
+  void present(const Framebuffer&) override {}
+  int read_key() override {
+    ++keys_read_;
+    return 'x';
+  }
+  void wait(int) override {}
+  void mouse_show() override {}
+  void mouse_hide() override {}
+  int16_t mouse_read(int16_t& column, int16_t& row) override {
+    column = row = 0;
+    return 0;
+  }
+  void mouse_set_position(int16_t, int16_t) override {}
+  void mouse_limit_x(int16_t, int16_t) override {}
+  void mouse_limit_y(int16_t, int16_t) override {}
+
+ private:
+  int& keys_read_;
+};
+
+TEST_F(StartGraphics, FailedOpenWaitsForAKeyAndEndsWithStatusOne) {
+  for (const bool with_hint : {false, true}) {
+    SCOPED_TRACE(with_hint ? "with a hint" : "without a hint");
+    int keys_read = 0;
+    install_backend(std::make_unique<NoDisplay>(keys_read));
+    console_reset_transcript();
+    set_graphics_failure_hint(with_hint ? "No display: try --headless" : nullptr);
+
+    EXPECT_EQ(test_support::run_to_end(start_graphics), 1);
+    EXPECT_EQ(keys_read, 1);
+    const std::string& said = console_transcript();
+    ASSERT_EQ(said.rfind("Graphics error: ", 0), 0u) << said;
+    const size_t line_end = said.find('\n');
+    ASSERT_NE(line_end, std::string::npos);
+    EXPECT_GT(line_end, std::string("Graphics error: ").size());  // the library's message
+    const std::string rest = said.substr(line_end + 1);
+    EXPECT_EQ(rest, with_hint ? "No display: try --headless\nPress any key to halt:"
+                              : "Press any key to halt:");
+  }
+}
+
+TEST_F(StartGraphics, FailureHintCanBeSetAndRemoved) {
+  EXPECT_STREQ(graphics_failure_hint(), "");
+  set_graphics_failure_hint("Run with --headless");
+  EXPECT_STREQ(graphics_failure_hint(), "Run with --headless");
+  set_graphics_failure_hint("");
+  EXPECT_STREQ(graphics_failure_hint(), "");
+}
+
+}  // namespace
+}  // namespace panels_test
