@@ -7,6 +7,7 @@
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels_fixture.h"
+#include "platform/keyboard.h"
 
 namespace panels_test {
 namespace {
