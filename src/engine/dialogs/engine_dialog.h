@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 enum EngineDialogMode : int16_t {
   review_dimensions = 0,
@@ -29,6 +30,8 @@ constexpr const char* temp_file_name = "temp.dat";
 // ENTER, then PgDn or PgUp at "Is this OK ?  (Y/N)".
 constexpr int selection_page_size = 26;
 constexpr double selection_more_line_v = 0.31;
+// That line, for the names first..last (counting from 1) of total.
+std::string more_names_line(int first, int last, int total);
 
 // Any other mode does nothing.
 void engine_dialog(int16_t mode);

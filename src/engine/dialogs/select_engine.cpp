@@ -7,6 +7,7 @@
 // field, because the name field takes every key it is given.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,11 @@ void draw_selection_screen(Panel& panel, const std::vector<std::string>& names, 
     else
       panel_printf(panel, 0.55, 0.85 - 0.04 * (i - rows_per_column), "%s", names[k].c_str());
   }
-  if (pages > 1)
-    panel_printf(panel, 0.1, selection_more_line_v, more_names_format, static_cast<int>(first) + 1,
-                 static_cast<int>(last), static_cast<int>(names.size()));
+  if (pages > 1) {
+    const std::string more = more_names_line(static_cast<int>(first) + 1, static_cast<int>(last),
+                                             static_cast<int>(names.size()));
+    panel_printf(panel, 0.1, selection_more_line_v, "%s", more.c_str());
+  }
   panel_printf(panel, 0.1, 0.25, "%s", choose_text);
   panel_printf(panel, 0.15, 0.22, "%s", prefix_text);
   panel_printf(panel, 0.1, 0.18, "%s", new_engine_text);
@@ -79,6 +82,12 @@ Answer read_answer_or_page() {
 }
 
 }  // namespace
+
+std::string more_names_line(int first, int last, int total) {
+  char line[panel_text_buffer];
+  std::snprintf(line, sizeof line, more_names_format, first, last, total);
+  return line;
+}
 
 void run_engine_selection() {
   record_file_op("", 'I', data_file_name, "");

@@ -1,0 +1,104 @@
+// Re-setting the lifting arm from the menu: the angle typed (or kept), the
+// crank direction, and the recomputed motion and results file.
+#include <cmath>
+#include <string>
+
+#include "dialog_fixture.h"
+#include "model/linkage_solver.h"
+#include "model/mid_gear.h"
+#include "model/motion_sweep.h"
+#include "support/sample_gears.h"
+
+namespace dialog_test {
+namespace {
+
+constexpr double k_radians_per_degree = 0.017453292519943295;
+
+class AdjustLiftingArm : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    current_record = make_record("Sample", sample_gear());
+  }
+  // The main loop's computation at this typed angle, equal-lead offset
+  // included; returns the results file it wrote.
+  std::string main_loop_results(double typed_deg) {
+    GearModel& gear = current_record.gear;
+    gear_state.mid_gear_angle = find_mid_gear(gear);
+    gear_state.lifting_arm_angle = typed_deg * k_radians_per_degree;
+    gear_state.crank_direction = gear_state.lifting_arm_angle < 0 ? -1 : 1;
+    gear_state.crank_index = 0;
+    solve_crank_position(gear, gear_state.crank_direction);
+    run_motion_sweep(gear, gear_state.crank_direction);
+    compute_equal_lead_offset();
+    write_results_file(record_name(current_record).c_str());
+    close_motion_cycle();
+    return read_file(results_file_name);
+  }
+  // Menu entry 3 with these keys; every key must be used.
+  void adjust(const std::string& k) {
+    HeadlessBackend& h = keys(k);
+    EXPECT_EQ(run_to_end([] { engine_dialog(adjust_lifting_arm); }), -1);
+    EXPECT_EQ(h.keys_left(), 0u);
+  }
+  static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+};
+
+TEST_F(AdjustLiftingArm, TheEqualLeadAngleAgainReproducesTheMainLoopResults) {
+  const std::string main_loop = main_loop_results(15);
+  const double offset = gear_state.equal_lead_offset;
+
+  adjust(typed("-5") + " ");
+  const std::string moved = read_file(results_file_name);
+  EXPECT_EQ(first_line(moved), "  Sample: Lifting arm at  -5.0 deg.");
+  EXPECT_NE(moved, main_loop);
+
+  adjust(typed("15") + " ");
+  EXPECT_EQ(read_file(results_file_name), main_loop);
+  EXPECT_EQ(gear_state.equal_lead_offset, offset);    // the valve reference is kept
+  EXPECT_EQ(gear_state.equal_lead_arm_angle, 0);      // untouched by the adjustment
+}
+
+TEST_F(AdjustLiftingArm, EnterAloneKeepsThePreviousSetting) {
+  main_loop_results(15);
+  adjust(typed("-7.5") + " ");
+  const double setting = gear_state.lifting_arm_angle;
+  const std::string results = read_file(results_file_name);
+
+  adjust("\r ");
+  EXPECT_EQ(gear_state.lifting_arm_angle, setting);
+  EXPECT_EQ(first_line(read_file(results_file_name)), "  Sample: Lifting arm at  -7.5 deg.");
+  EXPECT_EQ(read_file(results_file_name), results);
+}
+
+TEST_F(AdjustLiftingArm, TheSignOfTheAngleChoosesTheCrankDirection) {
+  main_loop_results(15);
+  for (const std::string angle : {"-5", "0", "5"}) {
+    SCOPED_TRACE(angle);
+    adjust(typed(angle) + " ");
+    const MotionTable adjusted = gear_state.motion;
+    EXPECT_EQ(adjusted.piston_motion[180], adjusted.piston_motion[0]);
+    EXPECT_EQ(adjusted.valve_motion[180], adjusted.valve_motion[0]);
+    EXPECT_EQ(gear_state.crank_direction, 1);  // the main loop's own is left alone
+
+    // The same sweep by hand in either direction: only the one the sign
+    // gives matches.
+    const int16_t expected = std::stod(angle) < 0 ? -1 : 1;
+    for (const int16_t direction : {int16_t{1}, int16_t{-1}}) {
+      run_motion_sweep(current_record.gear, direction);
+      const bool same = gear_state.motion.piston_motion == adjusted.piston_motion &&
+                        gear_state.motion.joint_x == adjusted.joint_x;
+      EXPECT_EQ(same, direction == expected) << "direction " << direction;
+    }
+  }
+}
+
+TEST_F(AdjustLiftingArm, AnExtendedKeyIsOneKeystrokeToContinue) {
+  main_loop_results(15);
+  adjust(typed("10") + std::string{'\0', '\x48'});  // the up arrow
+  EXPECT_EQ(first_line(read_file(results_file_name)), "  Sample: Lifting arm at  10.0 deg.");
+  EXPECT_NEAR(gear_state.lifting_arm_angle, 10 * k_radians_per_degree, 1e-15);
+}
+
+}  // namespace
+}  // namespace dialog_test
