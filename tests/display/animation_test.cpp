@@ -1,0 +1,194 @@
+// The animation through the headless backend at 640 x 480: the frame order,
+// the keys, the erase of the last linkage, the wrap after position 179 and
+// the valve over its ports for both admissions.
+#include "display/animation.h"
+#include "display/motion_graphs.h"
+#include "display_fixture.h"
+
+namespace {
+
+using namespace display_test;
+
+class Animation : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    engine = plain_engine(-1);
+    fill_idealised_motion(engine.gear, 2.5, 30);
+  }
+  EngineRecord engine;
+};
+
+TEST_F(Animation, TheFirstFrameIsDrawnBeforeAnyKeyAndMLeaves) {
+  HeadlessBackend& h = start_screen("m");
+  run_animation(engine);
+  EXPECT_EQ(h.key_waits(), 1);
+  EXPECT_EQ(gear_state.crank_index, 2);  // position 1 was shown
+
+  // At that key wait position 1 was on the screen, exactly as the set-up
+  // and one frame draw it.
+  const Framebuffer first = shot(1);
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  EXPECT_EQ(gear_state.crank_index, 1);
+  draw_animation_frame(engine, state);
+  EXPECT_EQ(first.pixels, framebuffer().pixels);
+
+  const Panel& linkage = state.linkage_panel;
+  EXPECT_GT(count_colour(first, panel_rect(linkage), yellow), 50);
+  EXPECT_GT(count_colour(first, panel_rect(linkage), white), 50);
+  EXPECT_EQ(first.at(panel_column(linkage, 0.99), panel_row(linkage, 0.9)), red);
+  EXPECT_EQ(first.at(panel_column(state.readout_panel, 0.99), panel_row(state.readout_panel, 0.1)), dark_grey);
+  EXPECT_EQ(first.at(panel_column(state.engine_line_panel, 0.99), panel_row(state.engine_line_panel, 0.1)), cyan);
+}
+
+TEST_F(Animation, EveryOtherKeyAdvancesOnePositionAndTheScreenIsClearedOnLeaving) {
+  HeadlessBackend& h = start_screen("  x\rM");
+  run_animation(engine);
+  EXPECT_EQ(h.key_waits(), 5);
+  EXPECT_EQ(gear_state.crank_index, 6);
+  EXPECT_EQ(count_colour(framebuffer(), {0, 0, 639, 479}, light_grey), 640 * 480);
+}
+
+TEST_F(Animation, TheEraseLeavesNoTraceOfTheLastFrame) {
+  // Positions 1 and then 30 (far apart, so the two linkages differ widely).
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  draw_animation_frame(engine, state);
+  const Framebuffer after_first = framebuffer();
+  gear_state.crank_index = 30;
+  draw_animation_frame(engine, state);
+  const Framebuffer two_frames = framebuffer();
+
+  start_screen("");
+  AnimationState fresh = start_animation(engine);
+  gear_state.crank_index = 30;
+  draw_animation_frame(engine, fresh);
+  const Framebuffer alone = framebuffer();
+
+  // Compare the linkage panel outside the small panels laid over it; on the
+  // dashed line of stroke the erase may only leave gaps in red.
+  const PixelRect linkage = panel_rect(state.linkage_panel);
+  const PixelRect over[] = {panel_rect(state.readout_panel), panel_rect(state.key_help_panel),
+                            panel_rect(state.engine_line_panel)};
+  const int stroke_row = panel_row(state.linkage_panel, 0.5);
+  int compared = 0, differing = 0, gaps = 0, erased = 0;
+  for (int y = linkage.top; y <= linkage.bottom; ++y)
+    for (int x = linkage.left; x <= linkage.right; ++x) {
+      bool covered = false;
+      for (const PixelRect& r : over) covered = covered || r.contains(x, y);
+      if (covered) continue;
+      ++compared;
+      const uint8_t got = two_frames.at(x, y);
+      const uint8_t want = alone.at(x, y);
+      if (after_first.at(x, y) != red && want == red) ++erased;  // the first linkage was here
+      if (got == want) continue;
+      if (y == stroke_row && got == red) {
+        ++gaps;
+        continue;
+      }
+      ++differing;
+    }
+  EXPECT_GT(compared, 100000);
+  EXPECT_GT(erased, 100);
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(gaps, 0) << "the line of stroke should show where the first linkage crossed it";
+}
+
+TEST_F(Animation, AfterPosition179TheGraphStartsAgainBeforeTheKey) {
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  for (int i = 1; i <= 178; ++i) draw_animation_frame(engine, state);
+  const PixelRect graph = panel_rect(graph_panel);
+  EXPECT_EQ(gear_state.crank_index, 179);
+  EXPECT_GT(count_colour(framebuffer(), graph, yellow), 300);
+
+  draw_animation_frame(engine, state);  // position 179
+  EXPECT_EQ(gear_state.crank_index, 1);
+  EXPECT_EQ(count_colour(framebuffer(), graph, yellow), 0);
+  EXPECT_EQ(framebuffer().at(graph.left, (graph.top + graph.bottom) / 2), blue);
+  EXPECT_EQ(framebuffer().at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.75)), cyan);
+
+  // The next frame is position 1 again: one segment, and the linkage of
+  // position 179 erased as any other.
+  draw_animation_frame(engine, state);
+  EXPECT_EQ(gear_state.crank_index, 2);
+  EXPECT_GT(count_colour(framebuffer(), graph, yellow), 0);
+  EXPECT_LT(count_colour(framebuffer(), graph, yellow), 30);
+}
+
+// The valve at mid position over its ports.
+struct PortCase {
+  int16_t admission;
+  struct Pixel {
+    double u, v;
+    int colour;
+  } pixels[6];
+};
+
+class Ports : public Animation, public ::testing::WithParamInterface<PortCase> {};
+
+TEST_P(Ports, TheValveAtMidPositionOverItsPorts) {
+  const PortCase& c = GetParam();
+  engine.gear.admission = c.admission;
+  gear_state.motion.valve_motion[1] = 0;
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  draw_animation_frame(engine, state);
+  for (const auto& p : c.pixels)
+    EXPECT_EQ(framebuffer().at(panel_column(state.port_panel, p.u), panel_row(state.port_panel, p.v)), p.colour)
+        << "admission " << c.admission << " at (" << p.u << ", " << p.v << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothAdmissions, Ports,
+    ::testing::Values(
+        // Slide valve: the exhaust cavity over the exhaust port, the face
+        // over the bridges, the back above; the liner below in cyan.
+        PortCase{-1,
+                 {{0.5, 0.45, dark_grey},
+                  {0.5, 0.55, yellow},
+                  {3.5 / 14, 0.45, yellow},
+                  {2.0 / 14, 0.2, cyan},
+                  {4.5 / 14, 0.2, dark_grey},
+                  {0.5, 0.8, dark_grey}}},
+        // Piston valve: yellow heads over the ports, the waist between them
+        // dark, the liner above and below.
+        PortCase{1,
+                 {{0.5, 0.35, dark_grey},
+                  {0.5, 0.5, yellow},
+                  {3.5 / 14, 0.35, yellow},
+                  {1.0 / 14, 0.15, cyan},
+                  {1.0 / 14, 0.85, cyan},
+                  {3.5 / 14, 0.15, dark_grey}}}));
+
+TEST_F(Animation, AnyOtherAdmissionLeavesThePortPanelUndrawn) {
+  engine.gear.admission = 2;
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  draw_animation_frame(engine, state);
+  draw_animation_frame(engine, state);
+  Panel ports;
+  ports.x = 0.1;
+  ports.y = 0.62;
+  ports.width = 0.35;
+  ports.height = 0.34;
+  const PixelRect r = panel_rect(ports);
+  EXPECT_EQ(count_colour(framebuffer(), r, black), (r.right - r.left + 1) * (r.bottom - r.top + 1));
+}
+
+TEST_F(Animation, ZeroDimensionsAnimateWithoutFault) {
+  engine.gear.crank_radius = 0;
+  engine.gear.steam_lap = 0;
+  engine.gear.port_width = 0;
+  engine.gear.ecc_rod_length = 0;
+  for (int16_t admission : {int16_t{1}, int16_t{-1}}) {
+    engine.gear.admission = admission;
+    HeadlessBackend& h = start_screen("   m");
+    run_animation(engine);
+    EXPECT_EQ(h.key_waits(), 4);
+    EXPECT_EQ(gear_state.crank_index, 5);
+  }
+}
+
+}  // namespace

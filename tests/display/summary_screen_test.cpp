@@ -1,0 +1,296 @@
+// The summary screen through the headless backend at 640 x 480: its panels,
+// where every text lands, the figures and dashes of the valve-events panel,
+// the key and the state left behind.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "display/display_text.h"
+#include "display/figure_text.h"
+#include "display/motion_graphs.h"
+#include "display/valve_events.h"
+#include "display_fixture.h"
+#include "panels/panel_text.h"
+
+namespace {
+
+using namespace display_test;
+
+// One text of the screen: where it is placed, in which style and colour.
+struct PlacedText {
+  const Panel* panel;
+  double u, v;
+  std::string text;
+  bool large;
+  int colour;
+};
+
+std::string format(const char* f, double a) {
+  char b[panel_text_buffer];
+  std::snprintf(b, sizeof b, f, a);
+  return b;
+}
+
+std::string format(const char* f, double a, double c) {
+  char b[panel_text_buffer];
+  std::snprintf(b, sizeof b, f, a, c);
+  return b;
+}
+
+std::string format(const char* f, const char* s, double a) {
+  char b[panel_text_buffer];
+  std::snprintf(b, sizeof b, f, s, a);
+  return b;
+}
+
+class SummaryScreen : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    engine = plain_engine(-1);
+    transfer_dimensions(engine.gear, dimensions, 1);
+    gear_state.lifting_arm_angle = 10 * pi / 180;
+    gear_state.mid_gear_angle_deg = -3.5;
+    gear_state.equal_lead_arm_angle = 12;
+    gear_state.die_deflection = 0.042;
+    gear_state.link_angle_min = -0.1;
+    gear_state.link_angle_max = 0.12;
+  }
+
+  // Every text the summary places inside its panels, with its values.
+  std::vector<PlacedText> summary_texts() const {
+    const ValveEventFigures f = compute_valve_events(engine.gear);
+    std::vector<PlacedText> t;
+    t.push_back({&summary_title_panel, 0.1, 0.9, " SUMMARY  Any Key for MENU", true, white});
+    t.push_back({&valve_events_panel, 0.05, 0.98, "     VALVE  EVENTS", true, red});
+    auto event = [&](double v, const char* fmt, std::optional<double> value) {
+      t.push_back({&valve_events_panel, 0.05, v, format_figure(fmt, value), false, red});
+    };
+    t.push_back({&valve_events_panel, 0.05, 0.85, "CYLINDER HEAD END", false, red});
+    event(0.77, "Admission   %6.2f %% (before dead centre)", f.percent[head_admission]);
+    event(0.72, "Cut-off     %6.2f %% ", f.percent[head_cut_off]);
+    event(0.67, "Exhaust     %6.2f %% ", f.percent[head_exhaust]);
+    event(0.62, "Compression %6.2f %% ", f.percent[head_compression]);
+    event(0.57, "Lead        %6.3f    ", f.head_lead);
+    event(0.52, "Maximum valve opening %5.3f", f.head_opening);
+    t.push_back({&valve_events_panel, 0.05, 0.44, "CRANKSHAFT END", false, red});
+    event(0.36, "Admission   %6.2f %% (before dead centre)", f.percent[crank_admission]);
+    event(0.31, "Cut-off     %6.2f %% ", f.percent[crank_cut_off]);
+    event(0.26, "Exhaust     %6.2f %% ", f.percent[crank_exhaust]);
+    event(0.21, "Compression %6.2f %% ", f.percent[crank_compression]);
+    event(0.16, "Lead        %6.3f    ", f.crank_lead);
+    event(0.11, "Maximum valve opening %5.3f", f.crank_opening);
+
+    t.push_back({&engine_data_panel, 0.05, 0.995, "  ENGINE: Test engine", true, blue});
+    t.push_back({&engine_data_panel, 0.05, 0.94,
+                 format(" Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)", 10.0, -3.5), false, blue});
+    t.push_back({&engine_data_panel, 0.05, 0.91,
+                 format(" Lifting arm angle for equal leads set at %4.1f deg.", 12.0), false, blue});
+    for (int k = 0; k < dimension_count; ++k)
+      t.push_back({&engine_data_panel, 0.05, 0.85 - 0.03 * k,
+                   format("%-43s %-5.3f", dimension_labels[k], dimensions[k]), false, blue});
+    t.push_back({&engine_data_panel, 0.05, 0.13,
+                 format(" Die deflection (engine on dead centres)  %5.3f", 0.042), false, red});
+    t.push_back({&engine_data_panel, 0.05, 0.10,
+                 format(" Minimum angle of link (anticlockwise)   %4.2f deg.", -0.1 * 180 / pi), false, red});
+    t.push_back({&engine_data_panel, 0.05, 0.07,
+                 format(" Maximum angle of link (clockwise)       %4.2f deg.", 0.12 * 180 / pi), false, red});
+    return t;
+  }
+
+  EngineRecord engine;
+};
+
+TEST_F(SummaryScreen, WithoutTheFlagOnlyTheGraphFrameIsDrawnAndNoKeyRead) {
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  HeadlessBackend& h = start_screen("");
+  show_summary(engine, 0);
+  EXPECT_EQ(h.key_waits(), 0);
+  EXPECT_EQ(get_bk_colour(), light_grey);
+  const Framebuffer& f = framebuffer();
+  const PixelRect graph = panel_rect(graph_panel);
+  EXPECT_EQ(f.at(graph.left, (graph.top + graph.bottom) / 2), blue);
+  EXPECT_EQ(f.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.75)), cyan);
+  // Nothing of the rest of the summary: the lower half is still black and
+  // no curve is in the graph.
+  EXPECT_EQ(count_colour(f, {0, screen_row(0.57), 639, 479}, black), 640 * (479 - screen_row(0.57) + 1));
+  EXPECT_EQ(count_colour(f, graph, white), 0);
+}
+
+TEST_F(SummaryScreen, PanelsAreFilledAndOutlinedTheCurveDrawnAndTheKeyClearsTheScreen) {
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  HeadlessBackend& h = start_screen("x");
+  show_summary(engine, 1);
+  EXPECT_EQ(h.key_waits(), 1);
+  const Framebuffer s = shot(1);
+
+  struct Sample {
+    const Panel* panel;
+    int outline, fill;
+    double fill_u, fill_v;  // a point of the panel with nothing drawn on it
+  };
+  const Sample samples[] = {
+      {&summary_title_panel, white, red, 0.99, 0.1},
+      {&valve_events_panel, red, white, 0.97, 0.03},
+      {&engine_data_panel, blue, white, 0.99, 0.02},
+      {&graph_panel, blue, cyan, 0.95, 0.75},
+  };
+  for (const Sample& p : samples) {
+    const PixelRect r = panel_rect(*p.panel);
+    const int mid_row = (r.top + r.bottom) / 2;
+    const int mid_col = (r.left + r.right) / 2;
+    EXPECT_EQ(s.at(r.left, mid_row), p.outline);
+    EXPECT_EQ(s.at(r.right, mid_row), p.outline);
+    EXPECT_EQ(s.at(mid_col, r.bottom), p.outline);
+    EXPECT_EQ(s.at(mid_col, r.top), p.outline);
+    EXPECT_EQ(s.at(panel_column(*p.panel, p.fill_u), panel_row(*p.panel, p.fill_v)), p.fill);
+  }
+  // The curve in white, through the graph's middle; the grid in blue.
+  const PixelRect graph = panel_rect(graph_panel);
+  EXPECT_GT(count_colour(s, graph, white), 100);
+  EXPECT_EQ(s.at(panel_column(graph_panel, 0.5), panel_row(graph_panel, 0.9)), blue);
+
+  // After the key: the whole screen in the background colour, light grey;
+  // the drawing colour red and normal text left behind.
+  const Framebuffer& after = framebuffer();
+  EXPECT_EQ(count_colour(after, {0, 0, 639, 479}, light_grey), 640 * 480);
+  EXPECT_EQ(get_colour(), red);
+  EXPECT_EQ(get_bk_colour(), light_grey);
+  const int left_height = text_height("H");
+  const int left_width = text_width("HHHH");
+  set_large_text();
+  EXPECT_NE(text_height("H"), left_height);  // so the comparison below can fail
+  set_normal_text();
+  EXPECT_EQ(text_height("H"), left_height);
+  EXPECT_EQ(text_width("HHHH"), left_width);
+}
+
+TEST_F(SummaryScreen, EveryTextLiesInsideItsPanelInItsColour) {
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  start_screen("x");
+  show_summary(engine, 1);
+  const Framebuffer s = shot(1);
+  for (const PlacedText& t : summary_texts()) {
+    if (t.large)
+      set_large_text();
+    else
+      set_normal_text();
+    const int left = panel_column(*t.panel, t.u);
+    const int top = panel_row(*t.panel, t.v);
+    const PixelRect box{left, top, left + text_width(t.text.c_str()) - 1, top + text_height(t.text.c_str()) - 1};
+    const PixelRect panel = panel_rect(*t.panel);
+    EXPECT_TRUE(panel.contains(box.left, box.top) && panel.contains(box.right, box.bottom))
+        << '"' << t.text << "\" at (" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom
+        << ") outside its panel (" << panel.left << ", " << panel.top << ")-(" << panel.right << ", "
+        << panel.bottom << ")";
+    EXPECT_GT(count_colour(s, box, t.colour), 0) << '"' << t.text << "\" not drawn in colour " << t.colour;
+  }
+}
+
+// The valve-events panel as it should read: the title and these lines,
+// drawn on a fresh screen, compared pixel for pixel with the summary's.
+void expect_events_panel_reads(const Framebuffer& summary,
+                               const std::vector<std::pair<double, std::string>>& lines) {
+  Panel expected;
+  start_graphics();
+  set_bk_colour(light_grey);
+  draw_panel(expected, 0.57, 0.03, 0.4, 0.52, red, white);
+  set_large_text();
+  panel_printf(expected, 0.05, 0.98, "     VALVE  EVENTS");
+  set_normal_text();
+  for (const auto& [v, text] : lines) panel_printf(expected, 0.05, v, "%s", text.c_str());
+  const PixelRect r = panel_rect(expected);
+  int differing = 0;
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x)
+      if (summary.at(x, y) != framebuffer().at(x, y)) ++differing;
+  EXPECT_EQ(differing, 0) << "pixels of the valve-events panel differ from the expected lines";
+}
+
+TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
+  // Travel 0.8 never reaches the lap of 0.9: admission and cut-off of both
+  // ends have no crossing; the exhaust events have.
+  fill_idealised_motion(engine.gear, 0.8, 30);
+  start_screen("x");
+  show_summary(engine, 1);
+  const ValveEventFigures f = compute_valve_events(engine.gear);
+  ASSERT_TRUE(f.percent[head_exhaust] && f.percent[crank_exhaust]);
+  const auto fig = [](const char* fmt, double value) { return format(fmt, value); };
+  expect_events_panel_reads(
+      shot(1), {{0.85, "CYLINDER HEAD END"},
+                {0.77, "Admission        - % (before dead centre)"},
+                {0.72, "Cut-off          - % "},
+                {0.67, fig("Exhaust     %6.2f %% ", *f.percent[head_exhaust])},
+                {0.62, fig("Compression %6.2f %% ", *f.percent[head_compression])},
+                {0.57, fig("Lead        %6.3f    ", *f.head_lead)},
+                {0.52, fig("Maximum valve opening %5.3f", *f.head_opening)},
+                {0.44, "CRANKSHAFT END"},
+                {0.36, "Admission        - % (before dead centre)"},
+                {0.31, "Cut-off          - % "},
+                {0.26, fig("Exhaust     %6.2f %% ", *f.percent[crank_exhaust])},
+                {0.21, fig("Compression %6.2f %% ", *f.percent[crank_compression])},
+                {0.16, fig("Lead        %6.3f    ", *f.crank_lead)},
+                {0.11, fig("Maximum valve opening %5.3f", *f.crank_opening)}});
+
+  // A crank radius of zero: no percentage can be formed.
+  engine.gear.crank_radius = 0;
+  start_screen("x");
+  show_summary(engine, 1);
+  const ValveEventFigures z = compute_valve_events(engine.gear);
+  expect_events_panel_reads(shot(2), {{0.85, "CYLINDER HEAD END"},
+                                      {0.77, "Admission        - % (before dead centre)"},
+                                      {0.72, "Cut-off          - % "},
+                                      {0.67, "Exhaust          - % "},
+                                      {0.62, "Compression      - % "},
+                                      {0.57, fig("Lead        %6.3f    ", *z.head_lead)},
+                                      {0.52, fig("Maximum valve opening %5.3f", *z.head_opening)},
+                                      {0.44, "CRANKSHAFT END"},
+                                      {0.36, "Admission        - % (before dead centre)"},
+                                      {0.31, "Cut-off          - % "},
+                                      {0.26, "Exhaust          - % "},
+                                      {0.21, "Compression      - % "},
+                                      {0.16, fig("Lead        %6.3f    ", *z.crank_lead)},
+                                      {0.11, fig("Maximum valve opening %5.3f", *z.crank_opening)}});
+}
+
+TEST_F(SummaryScreen, AnAdmissionOtherThanPlusOrMinusOneIsSaidInOneLine) {
+  engine.gear.admission = 0;
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  start_screen("x");
+  show_summary(engine, 1);
+  expect_events_panel_reads(shot(1), {{0.85, "Admission must be 1 or -1 (it is 0)"}});
+}
+
+TEST_F(SummaryScreen, ZeroDimensionsDrawWithoutFault) {
+  engine.gear.crank_radius = 0;
+  engine.gear.steam_lap = 0;
+  engine.gear.exhaust_lap = 0;
+  engine.gear.port_width = 0;
+  engine.gear.ecc_rod_length = 0;
+  fill_idealised_motion(engine.gear, 1.0, 30);
+  HeadlessBackend& h = start_screen("x");
+  show_summary(engine, 1);
+  EXPECT_EQ(h.key_waits(), 1);
+  // The graph frame still stands, its lap lines a sixth either side.
+  const Framebuffer s = shot(1);
+  EXPECT_EQ(s.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.5 + 1.0 / 6)), blue);
+  EXPECT_EQ(s.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.5 - 1.0 / 6)), blue);
+}
+
+TEST(GraphScales, TheStrokeFillsATenthToNineTenthsAndSixLapsTheHeight) {
+  GearModel g;
+  g.crank_radius = 8;
+  g.steam_lap = 0.5;
+  EXPECT_DOUBLE_EQ(graph_u(g, 8), 0.9);
+  EXPECT_DOUBLE_EQ(graph_u(g, -8), 0.1);
+  EXPECT_DOUBLE_EQ(graph_u(g, 0), 0.5);
+  EXPECT_DOUBLE_EQ(graph_v(g, 3), 1.5);
+  EXPECT_DOUBLE_EQ(graph_v(g, -0.5), 0.5 - 1.0 / 6);
+  // A scale of zero size puts everything at mid position.
+  g.crank_radius = 0;
+  g.steam_lap = 0;
+  EXPECT_EQ(graph_u(g, 0), 0.5);
+  EXPECT_EQ(graph_v(g, 1), 0.5);
+}
+
+}  // namespace
