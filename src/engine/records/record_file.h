@@ -35,6 +35,11 @@ int16_t list_records();
 bool load_record(const char* name);  // true when a new record was created
 void store_record(const char* name, const char* data_file_name);
 void delete_record(const char* name, const char* data_file_name, const char* temp_file_name);
+// Rewrites the record file through the scratch file, leaving out only the
+// record at deleted_index (the one just marked); the scratch file stays on
+// disk with the full copy. The copy is complete and on disk before the
+// record file is truncated.
+void compact_record_file(const char* data_file_name, const char* temp_file_name, long deleted_index);
 void close_record();
 // At most the first 10 characters, byte by byte, a terminator ending it.
 int compare_names(const char* a, const char* b);
