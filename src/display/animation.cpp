@@ -105,10 +105,11 @@ void draw_valve(const AnimationState& s, const GearModel& gear, double valve) {
     panel_bar(s.port_panel, z - 2.0 / 14, 0.4, 4.0 / 14, 0.1, dark_grey);
   } else if (gear.admission == 1) {
     const double lap = scale_ratio(L, 14 * P);
+    const double laps = scale_ratio(2 * L, 14 * P);
     panel_bar(s.port_panel, 0, 0.3, 1, 0.4, dark_grey);
     panel_bar(s.port_panel, z - W / 2, 0.3, W, 0.4, yellow);
-    panel_bar(s.port_panel, z - 3.0 / 14 + lap, 0.3, 6.0 / 14 - 2 * lap, 0.1, dark_grey);
-    panel_bar(s.port_panel, z - 3.0 / 14 + lap, 0.6, 6.0 / 14 - 2 * lap, 0.1, dark_grey);
+    panel_bar(s.port_panel, z - 3.0 / 14 + lap, 0.3, 6.0 / 14 - laps, 0.1, dark_grey);
+    panel_bar(s.port_panel, z - 3.0 / 14 + lap, 0.6, 6.0 / 14 - laps, 0.1, dark_grey);
   }
 }
 
@@ -119,8 +120,8 @@ AnimationState start_animation(const EngineRecord& engine) {
   AnimationState s;
   // Outside admission: the face covers both steam ports plus the lap at
   // each outer edge; inside: a fixed width over the two ports.
-  s.valve_face_width = gear.admission == -1 ? 2 * scale_ratio(gear.steam_lap, 14 * gear.port_width) + 6.0 / 14
-                                            : 8.0 / 14;
+  s.valve_face_width =
+      gear.admission == -1 ? scale_ratio(2 * gear.steam_lap, 14 * gear.port_width) + 6.0 / 14 : 8.0 / 14;
 
   draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, blue, cyan);
   show_summary(engine, 0);
