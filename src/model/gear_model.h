@@ -42,3 +42,7 @@ using Dimensions = std::array<double, dimension_count>;
 // direction: dims to gear (16 and 17 truncated toward zero, saturated to
 // the 16-bit range). The spare slot is never touched.
 void transfer_dimensions(GearModel& gear, Dimensions& dims, int16_t direction);
+
+// A real as a 16-bit integer: the fraction dropped toward zero, values
+// beyond the range held at -32768 or 32767, NaN giving 0.
+int16_t to_int16_saturated(double value) noexcept;
