@@ -1,0 +1,110 @@
+// What the record tests share: records with every field distinct, files of
+// records written and read back as bytes, and a fixture giving each test a
+// fresh temporary folder, headless keyboard and record state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/records/engine_record.h"
+#include "engine/records/record_file.h"
+#include "support/test_support.h"
+
+namespace record_test {
+
+using test_support::read_file;
+using test_support::run_to_end;
+using test_support::TempDir;
+using test_support::write_file;
+
+constexpr const char* data_name = "lkw_data.dat";
+constexpr const char* temp_name = "temp.dat";
+
+// Every field distinct and derived from base (the spare slot too), so a
+// field stored in the wrong place or a record mixed with another shows.
+inline GearModel numbered_gear(double base) {
+  GearModel g;
+  g.conrod_length = base + 0.5;
+  g.crank_radius = base + 1.25;
+  g.ecc_rod_length = base + 2.5;
+  g.ecc_throw = base + 3.75;
+  g.advance_deg = base + 4.5;
+  g.pin_to_slot = -(base + 5.25);
+  g.weighshaft_dx = base + 6.5;
+  g.weighshaft_dy = base + 7.75;
+  g.lifting_arm_radius = base + 8.5;
+  g.spare = base + 99.125;
+  g.hanger_length = base + 9.25;
+  g.pin_spacing = base + 10.5;
+  g.lifting_pin_circ = -(base + 11.75);
+  g.lifting_pin_radial = base + 12.5;
+  g.steam_lap = base + 13.25;
+  g.exhaust_lap = base + 14.5;
+  g.port_width = base + 15.75;
+  g.admission = -1;
+  g.rocker_type = static_cast<int16_t>(-300 - static_cast<int>(base));
+  g.rocker_ratio = base + 18.5;
+  return g;
+}
+
+inline EngineRecord make_record(const std::string& name, double base) {
+  EngineRecord r;
+  set_record_name(r, name.c_str());
+  r.gear = numbered_gear(base);
+  return r;
+}
+
+inline std::string bytes_of(const EngineRecord& r) {
+  const RecordBytes b = encode_record(r);
+  return std::string(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+inline std::string file_of(const std::vector<EngineRecord>& records) {
+  std::string bytes;
+  for (const EngineRecord& r : records) bytes += bytes_of(r);
+  return bytes;
+}
+
+// The whole records of a file's bytes, in order.
+inline std::vector<EngineRecord> records_in(const std::string& bytes) {
+  std::vector<EngineRecord> records;
+  for (size_t at = 0; at + record_size <= bytes.size(); at += record_size) {
+    RecordBytes b;
+    std::memcpy(b.data(), bytes.data() + at, record_size);
+    records.push_back(decode_record(b));
+  }
+  return records;
+}
+
+inline std::vector<std::string> names_in(const std::string& bytes) {
+  std::vector<std::string> names;
+  for (const EngineRecord& r : records_in(bytes)) names.push_back(record_name(r));
+  return names;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::start_headless();
+    reset_record_state();
+  }
+  void TearDown() override { reset_record_state(); }
+
+  // Writes the file and opens it, as the selection does; returns the
+  // count of the first listing.
+  int16_t open_with(const std::string& bytes) {
+    write_file(data_name, bytes);
+    record_file_op("", 'I', data_name, "");
+    return record_file_op("", 'V', data_name, "");
+  }
+  int16_t op(const std::string& name, char code) {
+    return record_file_op(name.c_str(), code, data_name, code == 'D' ? temp_name : "");
+  }
+
+  TempDir dir_;
+};
+
+}  // namespace record_test
