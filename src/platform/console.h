@@ -1,19 +1,39 @@
 // The text console. Every console text goes to the real stdout or stderr
-// and is also drawn on the graphics screen at a text cursor in a fixed-pitch
-// font, the way console text appears over a graphics screen, so a user can
-// read "Create empty file ?" while the graphics are up.
-// A transcript of everything written (both streams, in order) is kept for
-// tests and can be reset.
+// (flushed at once, so nothing reported is lost if the process dies) and is
+// also drawn on the graphics screen at a text cursor in a fixed-pitch font,
+// the way console text appears over a graphics screen, so a user can read
+// "Create empty file ?" while the graphics are up. The drawing leaves the
+// program's drawing state as it was.
+// A transcript of everything written (both streams, in order, byte for byte
+// what went to the streams) is kept for tests and can be reset.
 #pragma once
 
 #include <string>
 
 int console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int console_puts(const char* text);  // the text and a line end
-// The error report: "text: description of the last system error\n" on stderr.
+// The error report: "text: description of the last system error\n" on stderr
+// (only the description when text is null or empty).
 void console_error_report(const char* text);
 int console_error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void console_clear();  // clears the text screen and resets the text cursor
+// Clears the text screen: the text cursor goes back to the top-left cell.
+// The graphics under earlier console text are left as they are.
+void console_clear();
 
 const std::string& console_transcript();
+// A fresh console for a test: empty transcript, text cursor at the top-left.
 void console_reset_transcript();
+
+// The text screen's cell grid for the current screen size (see
+// console_screen.h): every cell is cell_width x cell_height pixels, the grid
+// starts at the screen's top-left corner.
+struct ConsoleGrid {
+  int cell_width;
+  int cell_height;
+  int columns;
+  int rows;
+};
+ConsoleGrid console_grid();
+// The text cursor: the cell the next character goes to.
+int console_cursor_column();
+int console_cursor_row();

@@ -12,3 +12,11 @@ constexpr int key_escape = 27;
 constexpr int key_extended = 0;
 
 int getch();
+
+// One keystroke from the terminal, for a program that has no window: when
+// standard input is a terminal, reads one byte in raw mode without echo
+// (the terminal's settings are restored afterwards and the rest of a
+// multi-byte key sequence is discarded); Enter gives 13 and the terminal's
+// erase key 8. Returns -1 at once when standard input is not a terminal or
+// cannot be read.
+int read_terminal_key();

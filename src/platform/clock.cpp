@@ -1,0 +1,11 @@
+// delay: the screen is brought up to date, then the backend waits (really
+// in the window, virtually headless).
+#include "platform/clock.h"
+
+#include "platform/backend.h"
+#include "platform/graphics.h"
+
+void delay(int milliseconds) {
+  if (graphics_open()) backend().present(framebuffer());
+  backend().wait(milliseconds < 0 ? 0 : milliseconds);
+}

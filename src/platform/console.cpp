@@ -1,0 +1,104 @@
+// Console output: the real streams, the transcript and the text screen over
+// the graphics, kept in step byte for byte.
+#include "platform/console.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/console_screen.h"
+
+namespace {
+
+struct ConsoleLog {
+  std::string transcript;
+};
+ConsoleLog console_log;
+
+// Writes to the stream at once, so a crash or a killed process loses
+// nothing already reported, then shows it on the graphics screen.
+void emit(FILE* stream, std::string_view text) {
+  if (text.empty()) return;
+  // Both streams are flushed after every write, so they interleave on a
+  // terminal in the order written, as the transcript records them.
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+  console_log.transcript.append(text);
+  console_screen_write(text);
+}
+
+// Formats into a string of whatever length the text needs; returns the
+// length, or a negative count when the format fails.
+int format(std::string& out, const char* format_text, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format_text, copy);
+  va_end(copy);
+  if (n < 0) return n;
+  out.assign(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(out.data(), out.size(), format_text, args);
+  out.resize(static_cast<size_t>(n));
+  return n;
+}
+
+}  // namespace
+
+int console_printf(const char* format_text, ...) {
+  std::string text;
+  va_list args;
+  va_start(args, format_text);
+  const int n = format(text, format_text, args);
+  va_end(args);
+  if (n < 0) return n;
+  emit(stdout, text);
+  return n;
+}
+
+int console_puts(const char* text) {
+  std::string line = text != nullptr ? text : "";
+  line += '\n';
+  emit(stdout, line);
+  return static_cast<int>(line.size());
+}
+
+void console_error_report(const char* text) {
+  const int error = errno;  // before anything below can change it
+  std::string report;
+  if (text != nullptr && text[0] != '\0') {
+    report = text;
+    report += ": ";
+  }
+  report += std::strerror(error);
+  report += '\n';
+  emit(stderr, report);
+  errno = error;
+}
+
+int console_error_printf(const char* format_text, ...) {
+  std::string text;
+  va_list args;
+  va_start(args, format_text);
+  const int n = format(text, format_text, args);
+  va_end(args);
+  if (n < 0) return n;
+  emit(stderr, text);
+  return n;
+}
+
+void console_clear() {
+  ConsoleScreen& s = console_screen();
+  s.column = 0;
+  s.row = 0;
+  s.pending_wrap = false;
+  s.blank_on_entry = false;
+}
+
+const std::string& console_transcript() { return console_log.transcript; }
+
+void console_reset_transcript() {
+  console_log.transcript.clear();
+  reset_console_screen();
+}

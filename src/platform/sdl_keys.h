@@ -1,0 +1,28 @@
+// How the window's key events become key codes: printable characters come
+// from text input (the user's layout), the other keys from key presses.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The codes one key press gives: none, one, or 0 and a PC scan code.
+struct KeyCodes {
+  int count = 0;
+  std::array<uint8_t, 2> codes{};
+};
+
+// Keys that give no text: Enter (either) 13, Backspace 8, Escape 27, Tab 9,
+// Ctrl+letter 1..26, F1..F10 and the cursor, page, Insert and Delete keys
+// (also on the keypad with Num Lock off) as 0 and their scan code.
+// Printable keys give nothing here: their text input does.
+KeyCodes key_codes_for(SDL_Keycode key, uint16_t modifiers);
+
+// The codes of a text input: each printable ASCII character; others
+// (outside ASCII) are dropped.
+std::string key_codes_for_text(const char* utf8);
+
+// The screenshot key, which the program never sees.
+inline bool is_screenshot_key(SDL_Keycode key) { return key == SDLK_F12; }
