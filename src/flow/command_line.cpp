@@ -1,0 +1,262 @@
+// The command line around the program. Without arguments the program runs
+// in its window exactly as designed; the options only choose another way of
+// showing the screen and delivering keys, and change nothing else.
+#include "flow/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flow/main_loop.h"
+#include "panels/panel.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/program_end.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+constexpr const char* usage_text =
+    "Usage: linkwright [--size WxH]\n"
+    "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
+    "       linkwright --help | --version\n"
+    "\n"
+    "Linkwright designs the shifting-link valve gear of a steam-engine cylinder.\n"
+    "It works in the current folder: lkw_data.dat holds the engines, results.txt\n"
+    "the motion of the last sweep, temp.dat the copy made by a deletion.\n"
+    "\n"
+    "  --headless   run without a window, in virtual time, with keys from --keys\n"
+    "  --keys FILE  the keys, one byte per key code ('-', the default, reads\n"
+    "               standard input); an extended key is the byte 0 and its scan\n"
+    "               code; Enter is byte 13\n"
+    "  --shots DIR  write a PNG of the screen at every key wait, at every delay\n"
+    "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
+    "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
+    "               otherwise takes the largest multiple of 640x480 that fits)\n"
+    "  --help       print this text\n"
+    "  --version    print the version\n"
+    "\n"
+    "Exit status: 0 after Quit, 1 after a failure reported on the console,\n"
+    "2 for a bad command line, 3 when the headless keys run out.\n";
+
+constexpr const char* no_display_hint =
+    "No display found: run \"linkwright --headless\" to work without a window (see --help).";
+
+constexpr int min_screen_side = 64;
+constexpr int max_screen_side = 8192;
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::optional<std::string> keys;   // file name, "-" for standard input
+  std::optional<std::string> shots;  // folder
+  int width = 0;                     // 0: not given
+  int height = 0;
+};
+
+struct Size {
+  int width;
+  int height;
+};
+
+std::optional<int> parse_side(std::string_view text) {
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < min_screen_side || value > max_screen_side) return std::nullopt;
+  return value;
+}
+
+std::optional<Size> parse_size(std::string_view text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int> w = parse_side(text.substr(0, x));
+  const std::optional<int> h = parse_side(text.substr(x + 1));
+  if (!w || !h) return std::nullopt;
+  return Size{*w, *h};
+}
+
+// Parses the arguments; on a mistake writes what was wrong and returns
+// nothing.
+std::optional<Options> parse_options(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::optional<std::string_view> inline_value;
+    if (arg.starts_with("--")) {
+      const size_t eq = arg.find('=');
+      if (eq != std::string_view::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    const bool takes_value = arg == "--keys" || arg == "--shots" || arg == "--size";
+    if (inline_value && !takes_value) {
+      std::fprintf(stderr, "linkwright: %.*s takes no value\n", static_cast<int>(arg.size()), arg.data());
+      return std::nullopt;
+    }
+    std::string_view value;
+    if (takes_value) {
+      if (inline_value) {
+        value = *inline_value;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        std::fprintf(stderr, "linkwright: %.*s needs a value\n", static_cast<int>(arg.size()), arg.data());
+        return std::nullopt;
+      }
+      if (value.empty()) {
+        std::fprintf(stderr, "linkwright: %.*s needs a value\n", static_cast<int>(arg.size()), arg.data());
+        return std::nullopt;
+      }
+    }
+
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--keys") {
+      o.keys = std::string(value);
+    } else if (arg == "--shots") {
+      o.shots = std::string(value);
+    } else if (arg == "--size") {
+      const std::optional<Size> size = parse_size(value);
+      if (!size) {
+        std::fprintf(stderr, "linkwright: --size wants WIDTHxHEIGHT, each from %d to %d pixels, not '%.*s'\n",
+                     min_screen_side, max_screen_side, static_cast<int>(value.size()), value.data());
+        return std::nullopt;
+      }
+      o.width = size->width;
+      o.height = size->height;
+    } else {
+      std::fprintf(stderr, "linkwright: unknown argument '%.*s'\n", static_cast<int>(arg.size()), arg.data());
+      return std::nullopt;
+    }
+  }
+  if (!o.headless && (o.keys || o.shots)) {
+    std::fprintf(stderr, "linkwright: --keys and --shots go with --headless\n");
+    return std::nullopt;
+  }
+  return o;
+}
+
+// All the key codes, read before the program starts: the headless run is a
+// script, not a conversation.
+std::optional<std::string> read_keys(const std::string& source) {
+  if (source == "-") {
+    std::string keys;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) keys.append(buffer, n);
+    if (std::ferror(stdin)) {
+      std::fprintf(stderr, "linkwright: cannot read keys from standard input: %s\n", std::strerror(errno));
+      return std::nullopt;
+    }
+    return keys;
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "linkwright: cannot read keys file '%s': %s\n", source.c_str(), std::strerror(errno));
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool make_shots_folder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "linkwright: cannot make the folder '%s' for --shots: %s\n", dir.c_str(),
+                 ec ? ec.message().c_str() : "not a folder");
+    return false;
+  }
+  return true;
+}
+
+// Runs the program and turns every way of ending it into an exit status.
+int run_to_status(HeadlessBackend* headless) {
+  int status = 0;
+  try {
+    run_program();
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "linkwright: stopped by an internal error: %s\n", e.what());
+    status = 1;
+  }
+  // The last screen as the user left it, then back to text mode.
+  if (headless != nullptr) headless->write_shot();
+  if (graphics_open()) close_graphics();
+  return status;
+}
+
+}  // namespace
+
+int linkwright_main(int argc, char** argv) {
+  const std::optional<Options> parsed = parse_options(argc, argv);
+  if (!parsed) {
+    std::fputs(usage_text, stderr);
+    std::fflush(nullptr);
+    return 2;
+  }
+  const Options& o = *parsed;
+  if (o.help) {
+    std::fputs(usage_text, stdout);
+    std::fflush(nullptr);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("%s\n", program_version);
+    std::fflush(nullptr);
+    return 0;
+  }
+
+  int status;
+  if (o.headless) {
+    const std::optional<std::string> keys = read_keys(o.keys.value_or("-"));
+    if (!keys || (o.shots && !make_shots_folder(*o.shots))) {
+      std::fflush(nullptr);
+      return 2;
+    }
+    if (o.width > 0) set_screen_size(o.width, o.height);
+    HeadlessBackend& headless = use_headless(HeadlessOptions{*keys, o.shots.value_or("")});
+    status = run_to_status(&headless);
+  } else {
+    std::unique_ptr<Backend> window = make_sdl_backend();
+    if (window) {
+      const WindowSize best = best_screen_size();
+      if (o.width > 0) {
+        set_screen_size(o.width, o.height);
+      } else {
+        set_screen_size(best.width, best.height);
+      }
+      install_backend(std::move(window));
+    } else {
+      // No display: the graphics start-up reports its failure as on any
+      // machine without a screen, with a pointer to the headless mode, and
+      // takes its one key from the terminal.
+      set_graphics_failure_hint(no_display_hint);
+      install_backend(make_terminal_key_backend());
+    }
+    status = run_to_status(nullptr);
+  }
+  std::fflush(nullptr);
+  return status;
+}
