@@ -13,10 +13,13 @@
 #include "engine/records/dimension_table.h"
 #include "engine/records/engine_record.h"
 #include "model/gear_state.h"
+#include "model/mid_gear.h"
+#include "model/motion_sweep.h"
 #include "panels/panel.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/png.h"
+#include "support/sample_gears.h"
 #include "support/test_support.h"
 
 namespace display_test {
@@ -80,6 +83,22 @@ inline void fill_idealised_motion(const GearModel& g, double valve_travel, doubl
   }
   m.piston_motion[crank_positions] = m.piston_motion[0];
   m.valve_motion[crank_positions] = m.valve_motion[0];
+}
+
+// The main loop's computation for a gear, as the displays find it: mid-gear,
+// the lifting arm at arm_deg from it (also the equal-lead setting), the
+// sweep, the valve reference, "results.txt" (in the current folder) and the
+// closed cycle.
+inline void sweep_gear(EngineRecord& engine, double arm_deg, int16_t direction = 1) {
+  gear_state.mid_gear_angle = find_mid_gear(engine.gear);
+  gear_state.lifting_arm_angle = arm_deg * pi / 180;
+  gear_state.equal_lead_arm_angle = arm_deg;
+  gear_state.crank_direction = direction;
+  run_motion_sweep(engine.gear, direction);
+  compute_equal_lead_offset();
+  write_results_file(record_name(engine).c_str());
+  close_motion_cycle();
+  transfer_dimensions(engine.gear, dimensions, 1);
 }
 
 // The headless screen with snapshots of every key wait in a temporary

@@ -64,16 +64,11 @@ class Reference : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    engine = plain_engine(-1);
-    set_record_name(engine, "Reference 4-4-0");
-    transfer_dimensions(engine.gear, dimensions, 1);
-    fill_idealised_motion(engine.gear, 2.5, 30);
-    gear_state.lifting_arm_angle = 10 * pi / 180;
-    gear_state.mid_gear_angle_deg = -3.5;
-    gear_state.equal_lead_arm_angle = 12;
-    gear_state.die_deflection = 0.042;
-    gear_state.link_angle_min = -0.1;
-    gear_state.link_angle_max = 0.12;
+    // The model locomotive at 20 degrees from mid-gear, computed as the
+    // main loop computes it.
+    engine.gear = sample_gears::model_locomotive();
+    set_record_name(engine, "Model 4-4-0");
+    sweep_gear(engine, 20);
   }
   EngineRecord engine;
 };

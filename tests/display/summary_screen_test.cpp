@@ -81,20 +81,21 @@ class SummaryScreen : public ScreenTest {
     event(0.16, "Lead        %6.3f    ", f.crank_lead);
     event(0.11, "Maximum valve opening %5.3f", f.crank_opening);
 
-    t.push_back({&engine_data_panel, 0.05, 0.995, "  ENGINE: Test engine", true, blue});
+    t.push_back({&engine_data_panel, 0.05, 0.995, "  ENGINE: " + record_name(engine), true, blue});
     t.push_back({&engine_data_panel, 0.05, 0.94,
-                 format(" Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)", 10.0, -3.5), false, blue});
+                 format(" Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)",
+                        gear_state.lifting_arm_angle * 180 / pi, gear_state.mid_gear_angle_deg), false, blue});
     t.push_back({&engine_data_panel, 0.05, 0.91,
-                 format(" Lifting arm angle for equal leads set at %4.1f deg.", 12.0), false, blue});
+                 format(" Lifting arm angle for equal leads set at %4.1f deg.", gear_state.equal_lead_arm_angle), false, blue});
     for (int k = 0; k < dimension_count; ++k)
       t.push_back({&engine_data_panel, 0.05, 0.85 - 0.03 * k,
                    format("%-43s %-5.3f", dimension_labels[k], dimensions[k]), false, blue});
     t.push_back({&engine_data_panel, 0.05, 0.13,
-                 format(" Die deflection (engine on dead centres)  %5.3f", 0.042), false, red});
+                 format(" Die deflection (engine on dead centres)  %5.3f", gear_state.die_deflection), false, red});
     t.push_back({&engine_data_panel, 0.05, 0.10,
-                 format(" Minimum angle of link (anticlockwise)   %4.2f deg.", -0.1 * 180 / pi), false, red});
+                 format(" Minimum angle of link (anticlockwise)   %4.2f deg.", gear_state.link_angle_min * 180 / pi), false, red});
     t.push_back({&engine_data_panel, 0.05, 0.07,
-                 format(" Maximum angle of link (clockwise)       %4.2f deg.", 0.12 * 180 / pi), false, red});
+                 format(" Maximum angle of link (clockwise)       %4.2f deg.", gear_state.link_angle_max * 180 / pi), false, red});
     return t;
   }
 
@@ -166,7 +167,13 @@ TEST_F(SummaryScreen, PanelsAreFilledAndOutlinedTheCurveDrawnAndTheKeyClearsTheS
 }
 
 TEST_F(SummaryScreen, EveryTextLiesInsideItsPanelInItsColour) {
-  fill_idealised_motion(engine.gear, 2.5, 30);
+  // A full-size gear in millimetres gives the widest figures, and a name of
+  // the longest kind.
+  engine.gear = sample_gears::full_size();
+  set_record_name(engine, "Express 4-4-0 No. 1063 Majes");
+  sweep_gear(engine, 20);
+  const ValveEventFigures f = compute_valve_events(engine.gear);
+  for (int j = 0; j < event_slot_count; ++j) ASSERT_TRUE(f.percent[j]) << "slot " << j;
   start_screen("x");
   show_summary(engine, 1);
   const Framebuffer s = shot(1);
