@@ -26,8 +26,8 @@ struct Registration {
 constexpr Registration built_ins[] = {
     {BuiltIn::egavga_driver, "Can't register egavga driver"},
     {BuiltIn::cga_driver, "Can't register cga driver"},
-    {BuiltIn::small_font, "Can't register small font"},
-    {BuiltIn::sans_serif_font, "Can't register sans-s font"},
+    {BuiltIn::small_stroked_font, "Can't register small font"},
+    {BuiltIn::sans_serif_stroked_font, "Can't register sans-s font"},
 };
 
 }  // namespace

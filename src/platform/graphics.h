@@ -70,7 +70,7 @@ constexpr int16_t user_char_size = 0;
 
 // What registration can register: the display drivers and the fonts are
 // built into the program.
-enum class BuiltIn : int16_t { egavga_driver, cga_driver, small_font, sans_serif_font };
+enum class BuiltIn : int16_t { egavga_driver, cga_driver, small_stroked_font, sans_serif_stroked_font };
 
 // Result codes of open_graphics (0 = success, negative = failure).
 constexpr int16_t gr_ok = 0;

@@ -65,8 +65,8 @@ class PanelsTest : public ::testing::Test {
   void SetUp() override { open_screen(); }
 
   void TearDown() override {
-    for (BuiltIn what : {BuiltIn::egavga_driver, BuiltIn::cga_driver, BuiltIn::small_font,
-                         BuiltIn::sans_serif_font})
+    for (BuiltIn what : {BuiltIn::egavga_driver, BuiltIn::cga_driver, BuiltIn::small_stroked_font,
+                         BuiltIn::sans_serif_stroked_font})
       fail_registration_for_test(what, false);
     set_screen_size(640, 480);
     reset_screen_state();

@@ -53,8 +53,8 @@ TEST_F(StartGraphics, FailedRegistrationIsReportedAndStartUpCarriesOn) {
     const char* report;
   };
   for (const Case& c : {Case{BuiltIn::cga_driver, "Can't register cga driver: "},
-                        Case{BuiltIn::small_font, "Can't register small font: "},
-                        Case{BuiltIn::sans_serif_font, "Can't register sans-s font: "}}) {
+                        Case{BuiltIn::small_stroked_font, "Can't register small font: "},
+                        Case{BuiltIn::sans_serif_stroked_font, "Can't register sans-s font: "}}) {
     SCOPED_TRACE(c.report);
     test_support::start_headless();
     fail_registration_for_test(c.what, true);

@@ -18,7 +18,7 @@ class AdjustLiftingArm : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    current_record = make_record("Sample", sample_gear());
+    current_record = make_record("Sample", sample_gears::model_locomotive());
   }
   // The main loop's computation at this typed angle, equal-lead offset
   // included; returns the results file it wrote.

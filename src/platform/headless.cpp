@@ -1,0 +1,91 @@
+// The headless twin of the window (see headless.h).
+#include "platform/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "platform/graphics.h"
+#include "platform/png.h"
+#include "platform/program_end.h"
+
+HeadlessBackend::HeadlessBackend(HeadlessOptions options)
+    : options_(std::move(options)), keys_(options_.keys) {}
+
+void HeadlessBackend::push_keys(std::string_view keys) { keys_.append(keys); }
+
+size_t HeadlessBackend::keys_left() const { return keys_.size() - next_key_; }
+
+void HeadlessBackend::write_shot() {
+  if (options_.shots_dir.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/%04d.png", shots_written_ + 1);
+  const std::string path = options_.shots_dir + name;
+  if (!write_png(framebuffer(), path)) {
+    std::fprintf(stderr, "linkwright: cannot write the snapshot %s\n", path.c_str());
+    return;
+  }
+  ++shots_written_;
+}
+
+bool HeadlessBackend::open_display(int width, int height) { return width > 0 && height > 0; }
+
+void HeadlessBackend::close_display() {}
+
+void HeadlessBackend::present(const Framebuffer&) {}
+
+int HeadlessBackend::read_key() {
+  ++key_waits_;
+  if (next_key_ >= keys_.size()) {
+    // The last screen is written by whoever ends the run, once.
+    std::fflush(stdout);
+    std::fputs("input ended\n", stderr);
+    end_program(3);
+  }
+  write_shot();
+  return static_cast<unsigned char>(keys_[next_key_++]);
+}
+
+void HeadlessBackend::wait(int milliseconds) {
+  const int ms = std::max(0, milliseconds);
+  delays_.push_back(ms);
+  virtual_time_ms_ += ms;
+  write_shot();
+}
+
+void HeadlessBackend::set_mouse(int16_t column, int16_t row, int16_t buttons) {
+  mouse_x_ = column;
+  mouse_y_ = row;
+  buttons_ = buttons;
+}
+
+void HeadlessBackend::mouse_show() { mouse_visible_ = true; }
+void HeadlessBackend::mouse_hide() { mouse_visible_ = false; }
+
+int16_t HeadlessBackend::mouse_read(int16_t& column, int16_t& row) {
+  column = std::clamp(mouse_x_, min_x_, max_x_);
+  row = std::clamp(mouse_y_, min_y_, max_y_);
+  return buttons_;
+}
+
+void HeadlessBackend::mouse_set_position(int16_t column, int16_t row) {
+  mouse_x_ = column;
+  mouse_y_ = row;
+}
+
+void HeadlessBackend::mouse_limit_x(int16_t min, int16_t max) {
+  min_x_ = std::min(min, max);
+  max_x_ = std::max(min, max);
+}
+
+void HeadlessBackend::mouse_limit_y(int16_t min, int16_t max) {
+  min_y_ = std::min(min, max);
+  max_y_ = std::max(min, max);
+}
+
+HeadlessBackend& use_headless(HeadlessOptions options) {
+  auto b = std::make_unique<HeadlessBackend>(std::move(options));
+  HeadlessBackend& ref = *b;
+  install_backend(std::move(b));
+  return ref;
+}
