@@ -1,0 +1,101 @@
+// Sample gears for tests of every layer: plausible shifting-link gears that
+// solve at every crank position for lifting-arm angles from -20 to +20
+// degrees from mid-gear, which is full gear (the die then stands at about
+// 85% of its way from the middle of the link to a rod pin). Both are inside-admission gears driving the valve
+// spindle directly (rocker type 0, which the solver turns into 1 with ratio
+// 1.0); the variants below give the other arrangements.
+//
+// Both have the link hung from a saddle pin on its middle radius a little
+// beyond the slot, which keeps the cut-off of the two cylinder ends within a
+// few per cent of each other in both directions; the eccentric-rod pins sit
+// behind the slot (pin_to_slot > 0), and the rods are open (the top
+// eccentric drives the top of the link), so the lead grows toward mid-gear.
+#pragma once
+
+#include "model/gear_model.h"
+
+namespace sample_gears {
+
+// A 5-inch-gauge locomotive, in inches: 3-inch stroke, 7 1/2-inch
+// connecting rod, 1/2-inch eccentric throw set 20 degrees in advance, 6
+// 1/2-inch eccentric rods, a link with 2 1/2 inches between the rod pins,
+// a 3-inch lifting arm on a weighshaft 3 1/2 inches ahead of the axle and 3
+// 3/4 inches above it, 3/16-inch steam lap and ports, 1/32-inch exhaust lap.
+// Mid-gear lies about 0.8 degrees below the horizontal. At 20 degrees
+// either way the cut-off is 78 to 80% at both ends, the lead about 0.02 and
+// the valve over-runs the port; at mid-gear the lead is about 0.076.
+inline GearModel model_locomotive() {
+  GearModel g;
+  g.conrod_length = 7.5;
+  g.crank_radius = 1.5;
+  g.ecc_rod_length = 6.5;
+  g.ecc_throw = 0.5;
+  g.advance_deg = 20;
+  g.pin_to_slot = 0.1875;
+  g.weighshaft_dx = 3.5;
+  g.weighshaft_dy = 3.75;
+  g.lifting_arm_radius = 3.0;
+  g.hanger_length = 3.75;
+  g.pin_spacing = 2.5;
+  g.lifting_pin_circ = 0;
+  g.lifting_pin_radial = -0.375;
+  g.steam_lap = 0.1875;
+  g.exhaust_lap = 0.03125;
+  g.port_width = 0.1875;
+  g.admission = 1;
+  g.rocker_type = 0;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
+// A full-size inside-cylinder express locomotive of about 18 by 26 inches,
+// in millimetres: 330 mm crank, 2000 mm connecting rod, 76 mm eccentric
+// throw set 20 degrees in advance, 1450 mm eccentric rods, 330 mm between
+// the rod pins, a 400 mm lifting arm on a weighshaft 1060 mm ahead of the
+// axle and 620 mm above it, 610 mm hanger, 25 mm steam lap, no exhaust lap,
+// 38 mm ports. Mid-gear lies about 1.7 degrees below the horizontal; at 20
+// degrees either way the cut-off is 83 to 85% at both ends with a lead of
+// about 4 mm, growing to about 9 mm at mid-gear.
+inline GearModel full_size() {
+  GearModel g;
+  g.conrod_length = 2000;
+  g.crank_radius = 330;
+  g.ecc_rod_length = 1450;
+  g.ecc_throw = 76;
+  g.advance_deg = 20;
+  g.pin_to_slot = 40;
+  g.weighshaft_dx = 1060;
+  g.weighshaft_dy = 620;
+  g.lifting_arm_radius = 400;
+  g.hanger_length = 610;
+  g.pin_spacing = 330;
+  g.lifting_pin_circ = 0;
+  g.lifting_pin_radial = -20;
+  g.steam_lap = 25;
+  g.exhaust_lap = 0;
+  g.port_width = 38;
+  g.admission = 1;
+  g.rocker_type = 0;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
+// The same gear with another valve arrangement: outside admission (a slide
+// valve) and/or a rocker (+1 keeps the die's sense, -1 reverses it).
+inline GearModel with_valve(GearModel g, int16_t admission, int16_t rocker_type,
+                            double rocker_ratio) {
+  g.admission = admission;
+  g.rocker_type = rocker_type;
+  g.rocker_ratio = rocker_ratio;
+  return g;
+}
+
+// The same gear with the weighshaft beyond the link, the lifting arm
+// pointing back toward it: the weighshaft mirrored about the arm pin's
+// mid-gear place, so the hanger hangs as before.
+inline GearModel with_weighshaft_beyond_link(GearModel g) {
+  g.weighshaft_dx += 2 * g.lifting_arm_radius;
+  return g;
+}
+
+}  // namespace sample_gears
