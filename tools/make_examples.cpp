@@ -1,0 +1,125 @@
+// Writes the sample engine file that a new user starts with:
+//
+//   make_examples examples/lkw_data.dat
+//
+// The file is an ordinary record file, written through the program's own
+// record packing, so it is exactly what the program would have stored had
+// the engines been typed in by hand. Each engine solves at every crank
+// position for lifting-arm settings from 20 degrees above to 20 degrees
+// below mid-gear.
+//
+// Both are open-rod shifting-link gears with inside admission (piston
+// valves) driving the valve spindle directly: rocker type 0, which the
+// program turns into 1 with ratio 1 at the first solution. The link hangs
+// from a pin on its middle radius a little beyond the slot, which keeps the
+// cut-off of the two cylinder ends close together in both directions.
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "engine/records/engine_record.h"
+#include "model/gear_model.h"
+
+namespace {
+
+struct SampleEngine {
+  const char* name;  // at most 15 characters from '0' to 'z', as the name field takes them
+  GearModel gear;
+};
+
+// A 5-inch-gauge model locomotive, in inches: 3-inch stroke, 7 1/2-inch
+// connecting rod, 1/2-inch eccentric throw set 20 degrees in advance,
+// 6 1/2-inch eccentric rods, 2 1/2 inches between the rod pins on the link,
+// a 3-inch lifting arm on a weighshaft 3 1/2 inches ahead of the axle and
+// 3 3/4 inches above it, 3/16-inch steam lap and ports, 1/32-inch exhaust
+// lap. Mid-gear lies a little under one degree below the horizontal.
+GearModel five_inch_gauge() {
+  GearModel g;
+  g.conrod_length = 7.5;
+  g.crank_radius = 1.5;
+  g.ecc_rod_length = 6.5;
+  g.ecc_throw = 0.5;
+  g.advance_deg = 20;
+  g.pin_to_slot = 0.1875;
+  g.weighshaft_dx = 3.5;
+  g.weighshaft_dy = 3.75;
+  g.lifting_arm_radius = 3.0;
+  g.hanger_length = 3.75;
+  g.pin_spacing = 2.5;
+  g.lifting_pin_circ = 0;
+  g.lifting_pin_radial = -0.375;
+  g.steam_lap = 0.1875;
+  g.exhaust_lap = 0.03125;
+  g.port_width = 0.1875;
+  g.admission = 1;
+  g.rocker_type = 0;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
+// A full-size inside-cylinder express engine of 18 by 26 inches, in
+// millimetres: 330 mm crank, 2000 mm connecting rod, 76 mm eccentric throw
+// set 20 degrees in advance, 1450 mm eccentric rods, 330 mm between the rod
+// pins, a 400 mm lifting arm on a weighshaft 1060 mm ahead of the axle and
+// 620 mm above it, 610 mm hanger, 25 mm steam lap, no exhaust lap, 38 mm
+// ports. Mid-gear lies about 1.7 degrees below the horizontal.
+GearModel express_18x26() {
+  GearModel g;
+  g.conrod_length = 2000;
+  g.crank_radius = 330;
+  g.ecc_rod_length = 1450;
+  g.ecc_throw = 76;
+  g.advance_deg = 20;
+  g.pin_to_slot = 40;
+  g.weighshaft_dx = 1060;
+  g.weighshaft_dy = 620;
+  g.lifting_arm_radius = 400;
+  g.hanger_length = 610;
+  g.pin_spacing = 330;
+  g.lifting_pin_circ = 0;
+  g.lifting_pin_radial = -20;
+  g.steam_lap = 25;
+  g.exhaust_lap = 0;
+  g.port_width = 38;
+  g.admission = 1;
+  g.rocker_type = 0;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
+std::vector<SampleEngine> sample_engines() {
+  return {
+      {"Gauge5inch", five_inch_gauge()},
+      {"Express18x26mm", express_18x26()},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: make_examples FILE\n"
+                         "Writes the sample engines as a Linkwright record file.\n");
+    return 2;
+  }
+  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  const std::vector<SampleEngine> engines = sample_engines();
+  for (const SampleEngine& engine : engines) {
+    EngineRecord record;
+    set_record_name(record, engine.name);
+    record.gear = engine.gear;
+    const RecordBytes bytes = encode_record(record);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  out.close();
+  if (!out) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  std::printf("%s: %zu engines, %zu bytes\n", argv[1], engines.size(), engines.size() * record_size);
+  return 0;
+}
