@@ -196,16 +196,11 @@ void set_screen_size(int width, int height) {
 
 void open_graphics() {
   Device& d = device();
-  // Detection finds a VGA screen. The drivers and fonts are built in, so
-  // only one whose registration failed is missing: without the VGA driver
-  // the screen cannot be driven, without the fonts no screen can be written.
+  // Detection finds a VGA screen, which only the VGA driver can drive. The
+  // fonts are compiled in as well, so a font whose registration failed is
+  // still there to draw with: only that failure is reported, by the caller.
   if (d.registration_fails[static_cast<size_t>(BuiltIn::egavga_driver)]) {
     d.result = gr_invalid_driver;
-    return;
-  }
-  if (d.registration_fails[static_cast<size_t>(BuiltIn::small_stroked_font)] ||
-      d.registration_fails[static_cast<size_t>(BuiltIn::sans_serif_stroked_font)]) {
-    d.result = gr_font_not_found;
     return;
   }
   if (!backend().open_display(d.requested_width, d.requested_height)) {

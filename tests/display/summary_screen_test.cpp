@@ -149,7 +149,7 @@ TEST_F(SummaryScreen, PanelsAreFilledAndOutlinedTheCurveDrawnAndTheKeyClearsTheS
   // The curve in white, through the graph's middle; the grid in blue.
   const PixelRect graph = panel_rect(graph_panel);
   EXPECT_GT(count_colour(s, graph, white), 100);
-  EXPECT_EQ(s.at(panel_column(graph_panel, 0.5), panel_row(graph_panel, 0.9)), blue);
+  EXPECT_EQ(s.at(panel_column(graph_panel, 0.1), panel_row(graph_panel, 0.95)), blue);
 
   // After the key: the whole screen in the background colour, light grey;
   // the drawing colour red and normal text left behind.
@@ -207,6 +207,7 @@ void expect_events_panel_reads(const Framebuffer& summary,
   set_normal_text();
   for (const auto& [v, text] : lines) panel_printf(expected, 0.05, v, "%s", text.c_str());
   const PixelRect r = panel_rect(expected);
+  ASSERT_EQ(summary.pixels.size(), framebuffer().pixels.size()) << "no summary screen to compare";
   int differing = 0;
   for (int y = r.top; y <= r.bottom; ++y)
     for (int x = r.left; x <= r.right; ++x)
@@ -239,12 +240,13 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
                 {0.16, fig("Lead        %6.3f    ", *f.crank_lead)},
                 {0.11, fig("Maximum valve opening %5.3f", *f.crank_opening)}});
 
-  // A crank radius of zero: no percentage can be formed.
+  // A crank radius of zero: no percentage can be formed. A new screen
+  // numbers its snapshots from 1 again.
   engine.gear.crank_radius = 0;
   start_screen("x");
   show_summary(engine, 1);
   const ValveEventFigures z = compute_valve_events(engine.gear);
-  expect_events_panel_reads(shot(2), {{0.85, "CYLINDER HEAD END"},
+  expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
                                       {0.77, "Admission        - % (before dead centre)"},
                                       {0.72, "Cut-off          - % "},
                                       {0.67, "Exhaust          - % "},

@@ -102,9 +102,10 @@ Panel selection_panel_geometry() {
   return p;
 }
 
+// Engines load by their first four characters, so the number comes first.
 std::string numbered_name(int i) {
   char name[16];
-  std::snprintf(name, sizeof name, "Eng%02d", i);
+  std::snprintf(name, sizeof name, "E%02dng", i);
   return name;
 }
 
@@ -142,7 +143,7 @@ class SelectManyEngines : public DialogTest {};
 
 TEST_F(SelectManyEngines, NothingIsDrawnOutsideThePanel) {
   store_numbered_engines(100);
-  ScreenAtKeys& b = keys_with_screens("Eng42\rY");
+  ScreenAtKeys& b = keys_with_screens("E42ng\rY");
   engine_dialog(select_engine);
   ASSERT_FALSE(b.screens.empty());
   const Framebuffer& first = b.screens.front();
@@ -155,7 +156,7 @@ TEST_F(SelectManyEngines, NothingIsDrawnOutsideThePanel) {
       if ((x < left || x > right || y < top || y > bottom) && first.at(x, y) != 0) ++outside;
   EXPECT_EQ(outside, 0);
   // Every stored engine stays selectable by name, shown or not.
-  EXPECT_EQ(record_name(current_record), "Eng42");
+  EXPECT_EQ(record_name(current_record), "E42ng");
   EXPECT_EQ(dialog_state.new_record_pending, 0);
 }
 
@@ -168,7 +169,7 @@ TEST_F(SelectManyEngines, TheMoreLineAppearsOnlyBeyondOneScreen) {
     SCOPED_TRACE(c.names);
     reset_record_state();
     store_numbered_engines(c.names);
-    ScreenAtKeys& b = keys_with_screens("Eng00\rY");
+    ScreenAtKeys& b = keys_with_screens("E00ng\rY");
     engine_dialog(select_engine);
     const Panel p = selection_panel_geometry();
     // The band between the last row of names and "CHOOSE ONE".
@@ -196,9 +197,9 @@ TEST_F(SelectManyEngines, PageKeysAtTheQuestionShowTheOtherNames) {
   const std::string page_down{'\0', '\x51'};
   const std::string page_up{'\0', '\x49'};
   ScreenAtKeys& b =
-      keys_with_screens("\r" + page_down + "\r" + page_down + "\r" + page_up + "Eng39\rY");
+      keys_with_screens("\r" + page_down + "\r" + page_down + "\r" + page_up + "E39ng\rY");
   engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "Eng39");
+  EXPECT_EQ(record_name(current_record), "E39ng");
   EXPECT_EQ(b.keys_left(), 0u);
 
   // The name field's first key of each showing: reads 0, 3, 6, 9.
@@ -210,9 +211,9 @@ TEST_F(SelectManyEngines, PageKeysAtTheQuestionShowTheOtherNames) {
     int k;
     std::string on_page1, on_page2;
   };
-  for (const Slot& s : {Slot{0, "Eng00", "Eng26"}, Slot{13, "Eng13", "Eng39"},
-                        Slot{12, "Eng12", "Eng38"}, Slot{14, "Eng14", ""},
-                        Slot{25, "Eng25", ""}}) {
+  for (const Slot& s : {Slot{0, "E00ng", "E26ng"}, Slot{13, "E13ng", "E39ng"},
+                        Slot{12, "E12ng", "E38ng"}, Slot{14, "E14ng", ""},
+                        Slot{25, "E25ng", ""}}) {
     SCOPED_TRACE(s.k);
     const Box box = name_slot(p, s.k);
     EXPECT_TRUE(same_box(page1, slot_reference(s.k, s.on_page1), box));
@@ -225,9 +226,9 @@ TEST_F(SelectManyEngines, PageKeysAtTheQuestionShowTheOtherNames) {
 TEST_F(SelectManyEngines, PageKeysDoNothingWhenAllNamesFit) {
   store_numbered_engines(20);
   const std::string page_down{'\0', '\x51'};
-  ScreenAtKeys& b = keys_with_screens("Eng05\r" + page_down + "Y");
+  ScreenAtKeys& b = keys_with_screens("E05ng\r" + page_down + "Y");
   engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "Eng05");
+  EXPECT_EQ(record_name(current_record), "E05ng");
   EXPECT_EQ(b.keys_left(), 0u);
 }
 
