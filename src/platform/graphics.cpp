@@ -131,7 +131,7 @@ const StrokeFont& current_font() { return st().font == sans_serif_font ? sans_st
 // 3/2 puts capitals 8 pixels tall and keeps the densest summary lines
 // inside their panels; a fixed size n draws n/4 of a title-sized letter.
 constexpr double user_unit = 0.26;
-constexpr double fixed_unit = 0.2;
+constexpr double fixed_unit = 0.25;
 
 struct TextScale {
   double across, up;
