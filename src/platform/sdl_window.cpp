@@ -448,7 +448,19 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
+// A desktop session names its display in the environment; without one there
+// is nothing to open, and probing the video drivers would only print their
+// complaints on stderr before falling back to an invisible driver.
+bool desktop_named() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && v[0] != '\0') return true;
+  }
+  return false;
+}
+
 std::unique_ptr<Backend> make_sdl_backend() {
+  if (!desktop_named() && !video_driver_chosen_by_user()) return nullptr;
   prepare_sdl();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   if (is_invisible_driver(SDL_GetCurrentVideoDriver()) && !video_driver_chosen_by_user()) {
