@@ -8,11 +8,14 @@
 // position for lifting-arm settings from 20 degrees above to 20 degrees
 // below mid-gear.
 //
-// Both are open-rod shifting-link gears with inside admission (piston
-// valves) driving the valve spindle directly: rocker type 0, which the
-// program turns into 1 with ratio 1 at the first solution. The link hangs
-// from a pin on its middle radius a little beyond the slot, which keeps the
-// cut-off of the two cylinder ends close together in both directions.
+// All are open-rod shifting-link gears. The first two have inside
+// admission (piston valves) driven directly from the die: rocker type 0,
+// which the program turns into 1 with ratio 1 at the first solution. The
+// third has slide valves (outside admission) driven through a rocker that
+// reverses the die's motion, so its valve events match those of a direct
+// piston-valve gear. The link hangs from a pin on its middle radius a
+// little beyond the slot, which keeps the cut-off of the two cylinder ends
+// close together in both directions.
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -87,10 +90,42 @@ GearModel express_18x26() {
   return g;
 }
 
+// A 3 1/2-inch-gauge model locomotive with slide valves, in inches:
+// 2 1/8-inch stroke, 5 1/4-inch connecting rod, 11/32-inch eccentric throw
+// set 20 degrees in advance, 4 1/2-inch eccentric rods, 1 3/4 inches
+// between the rod pins, a 2 1/8-inch lifting arm on a weighshaft 2 1/2
+// inches ahead of the axle and 2 5/8 inches above it, 1/8-inch steam lap
+// and ports, 1/64-inch exhaust lap, and a reversing rocker of equal arms.
+// Mid-gear lies about a third of a degree below the horizontal.
+GearModel slide_valve_3half() {
+  GearModel g;
+  g.conrod_length = 5.25;
+  g.crank_radius = 1.0625;
+  g.ecc_rod_length = 4.5;
+  g.ecc_throw = 0.34375;
+  g.advance_deg = 20;
+  g.pin_to_slot = 0.125;
+  g.weighshaft_dx = 2.5;
+  g.weighshaft_dy = 2.625;
+  g.lifting_arm_radius = 2.125;
+  g.hanger_length = 2.625;
+  g.pin_spacing = 1.75;
+  g.lifting_pin_circ = 0;
+  g.lifting_pin_radial = -0.25;
+  g.steam_lap = 0.125;
+  g.exhaust_lap = 0.015625;
+  g.port_width = 0.125;
+  g.admission = -1;
+  g.rocker_type = -1;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
 std::vector<SampleEngine> sample_engines() {
   return {
       {"Gauge5inch", five_inch_gauge()},
       {"Express18x26mm", express_18x26()},
+      {"Slide3half", slide_valve_3half()},
   };
 }
 
