@@ -149,11 +149,13 @@ TextScale text_scale() {
   return {f * fixed_unit * n, f * fixed_unit * n};
 }
 
+// A character the font has no glyph for (a line end, a control or
+// non-ASCII byte) takes no room and draws nothing.
+constexpr StrokeGlyph no_glyph{0, 0, 0, 0};
+
 const StrokeGlyph& glyph_of(const StrokeFont& font, unsigned char c) {
-  int index = c >= stroke_first_code && c < stroke_first_code + font.glyph_count ? c - stroke_first_code
-                                                                                  : '?' - stroke_first_code;
-  if (index < 0 || index >= font.glyph_count) index = 0;
-  return font.glyphs[index];
+  if (c < stroke_first_code || c >= stroke_first_code + font.glyph_count) return no_glyph;
+  return font.glyphs[c - stroke_first_code];
 }
 
 int64_t round_pixel(double v) {
