@@ -9,24 +9,27 @@ constexpr double pi = 3.141592653589793;
 
 int16_t circle_circle(double x1, double y1, double r1, double x2, double y2, double r2,
                       int16_t side, double& x, double& y) {
-  const double d = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double d = std::sqrt(dx * dx + dy * dy);
   if (!(r1 + r2 > d)) return 0;
   if (!(std::fabs(r1 - r2) < d)) return 0;
   // Both tests together give r1 > 0 and d > 0, so nothing below divides by
-  // zero. Rounding can carry the cosine a hair past 1 for circles that all
-  // but touch; it is held to the range acos accepts.
-  const double cos_beta = (r1 * r1 + d * d - r2 * r2) / (2 * r1 * d);
-  const double beta = std::acos(std::clamp(cos_beta, -1.0, 1.0));
-  double gamma;
-  if (x1 == x2) {
-    gamma = (y2 - y1) * (pi / 2) / std::fabs(y2 - y1);
-  } else {
-    gamma = std::atan((y2 - y1) / (x2 - x1));
-  }
-  const double psi = x2 >= x1 ? gamma : gamma + pi;
-  const double angle = side == 0 ? psi + beta : psi - beta;
-  const double rx = x1 + r1 * std::cos(angle);
-  const double ry = y1 + r1 * std::sin(angle);
+  // zero. beta is the angle at the first centre between the line of centres
+  // and the point; rounding can carry its cosine a hair past 1 for circles
+  // that all but touch, so it is held to its range.
+  const double cos_beta = std::clamp((r1 * r1 + d * d - r2 * r2) / (2 * r1 * d), -1.0, 1.0);
+  const double sin_beta = std::sqrt(1 - cos_beta * cos_beta);  // beta lies in [0, pi]
+  // The point at the angle psi + beta (side 0) or psi - beta from +x, psi
+  // being the direction of the second centre, written with the unit vector
+  // (ux, uy) of that direction instead of the angle itself: the same point,
+  // without the round trip through atan, acos, cos and sin, which costs most
+  // of a linkage solution and loses digits when the circles nearly touch.
+  const double ux = dx / d;
+  const double uy = dy / d;
+  const double turn = side == 0 ? sin_beta : -sin_beta;
+  const double rx = x1 + r1 * (cos_beta * ux - turn * uy);
+  const double ry = y1 + r1 * (cos_beta * uy + turn * ux);
   x = rx;
   y = ry;
   return 1;

@@ -33,22 +33,27 @@ double slope_angle(double num, double den) {
 
 // Where circle_circle finds no point because the circles are apart or one
 // lies inside the other: the point at distance r1 from the first centre
-// that comes nearest to being at r2 from the second, reached by holding the
-// cosine of the angle at the first centre to its range. It meets the
-// true intersection where the circles just touch, so the residual stays
-// continuous across a rod's limit of reach. Side 0 as in circle_circle.
+// that comes nearest to being at r2 from the second, found as circle_circle
+// finds its point but with the cosine of the angle at the first centre held
+// to its range. It meets the true intersection where the circles just
+// touch, so the residual stays continuous across a rod's limit of reach.
+// Side 0 as in circle_circle; r1 > 0.
 void nearest_reach(double x1, double y1, double r1, double x2, double y2, double r2, double& x,
                    double& y) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   const double d = std::sqrt(dx * dx + dy * dy);
-  double angle = -pi / 2;  // centres together: straight below
-  if (d > 0) {
-    const double cos_beta = (r1 * r1 + d * d - r2 * r2) / (2 * r1 * d);
-    angle = std::atan2(dy, dx) + std::acos(std::clamp(cos_beta, -1.0, 1.0));
+  if (!(d > 0)) {  // centres together: any direction is as near; take straight down
+    x = x1;
+    y = y1 - r1;
+    return;
   }
-  x = x1 + r1 * std::cos(angle);
-  y = y1 + r1 * std::sin(angle);
+  const double cos_beta = std::clamp((r1 * r1 + d * d - r2 * r2) / (2 * r1 * d), -1.0, 1.0);
+  const double sin_beta = std::sqrt(1 - cos_beta * cos_beta);
+  const double ux = dx / d;
+  const double uy = dy / d;
+  x = x1 + r1 * (cos_beta * ux - sin_beta * uy);
+  y = y1 + r1 * (cos_beta * uy + sin_beta * ux);
 }
 
 // The residual cannot go on at this height: note why and return exactly 0,
@@ -107,10 +112,16 @@ double hanger_residual(double y) {
     nearest_reach(x3, y, D, jx[bottom_ecc], jy[bottom_ecc], e, bx, by);
   }
 
-  // The chord's upward direction and the centre of the link's arc.
-  const double alpha = slope_angle(x3 - bx, y - by);
-  const double along_x = std::sin(alpha);
-  const double along_y = std::cos(alpha);
+  // The chord's direction (sin a, cos a), a = atan((x3 - bx) / (y - by)):
+  // the chord's unit vector turned to point upwards, the same values
+  // without the angle's round trip through atan, sin and cos.
+  const double chord_x = x3 - bx;
+  const double chord_y = y - by;
+  const double chord = std::sqrt(chord_x * chord_x + chord_y * chord_y);
+  if (!(chord > 0)) return stop_search(AssemblyFault::not_finite);
+  const double upward = std::signbit(chord_y) ? -1.0 / chord : 1.0 / chord;
+  const double along_x = chord_x * upward;
+  const double along_y = chord_y * upward;
   double cx = 0;
   double cy = 0;
   if (!circle_circle(x3, y, e, bx, by, e, 1, cx, cy)) {

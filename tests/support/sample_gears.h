@@ -1,13 +1,15 @@
 // Sample gears for tests of every layer: plausible shifting-link gears that
 // solve at every crank position for lifting-arm angles from -20 to +20
-// degrees from mid-gear, which is full gear (the die then stands at about
-// 85% of its way from the middle of the link to a rod pin). Both are inside-admission gears driving the valve
-// spindle directly (rocker type 0, which the solver turns into 1 with ratio
-// 1.0); the variants below give the other arrangements.
+// degrees from mid-gear. For the two locomotives that is full gear (the die
+// then stands at about 85% of its way from the middle of the link to a rod
+// pin); both are inside-admission gears driving the valve spindle directly
+// (rocker type 0, which the solver turns into 1 with ratio 1.0); the
+// variants at the end give the other arrangements. The gear in round
+// figures is for checks that want simple numbers.
 //
-// Both have the link hung from a saddle pin on its middle radius a little
-// beyond the slot, which keeps the cut-off of the two cylinder ends within a
-// few per cent of each other in both directions; the eccentric-rod pins sit
+// The two locomotives have the link hung from a saddle pin on its middle
+// radius a little beyond the slot, which keeps the cut-off of the two
+// cylinder ends within a few per cent of each other in both directions; the eccentric-rod pins sit
 // behind the slot (pin_to_slot > 0), and the rods are open (the top
 // eccentric drives the top of the link), so the lead grows toward mid-gear.
 #pragma once
@@ -75,6 +77,36 @@ inline GearModel full_size() {
   g.exhaust_lap = 0;
   g.port_width = 38;
   g.admission = 1;
+  g.rocker_type = 0;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
+// A gear in round figures whose centred link puts the lifting pin at
+// (61, 5): 60 rods and link radius, the slot 1.5 beyond the rod pins, the
+// lifting pin 0.5 inside the slot and 5 toward the top pin, a 22 hanger and
+// an 11 lifting arm. With the weighshaft at (50, 27) the arm reaches the
+// hanger from the axle side, with it at (72, 27) from beyond the link; in
+// both the arm is level at mid-gear. Outside admission, no rocker.
+inline GearModel round_figures(double weighshaft_dx = 50) {
+  GearModel g;
+  g.conrod_length = 48;
+  g.crank_radius = 12;
+  g.ecc_rod_length = 60;
+  g.ecc_throw = 3;
+  g.advance_deg = 15;
+  g.pin_to_slot = 1.5;
+  g.weighshaft_dx = weighshaft_dx;
+  g.weighshaft_dy = 27;
+  g.lifting_arm_radius = 11;
+  g.hanger_length = 22;
+  g.pin_spacing = 24;
+  g.lifting_pin_circ = 5;
+  g.lifting_pin_radial = 0.5;
+  g.steam_lap = 1;
+  g.exhaust_lap = 0.25;
+  g.port_width = 1.5;
+  g.admission = -1;
   g.rocker_type = 0;
   g.rocker_ratio = 1.0;
   return g;

@@ -1,0 +1,122 @@
+// Gears that cannot be put together: the sweep stops at the first crank
+// position where a part cannot reach, names it and the crank angle, waits
+// for one key and ends with status 1, leaving what was solved before it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "model/linkage_solver.h"
+#include "model_fixture.h"
+#include "platform/console.h"
+#include "support/sample_gears.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct FailureCase {
+  const char* name;
+  std::function<void(GearModel&)> change;
+  double arm_deg;
+  int failing_position;  // the first position that cannot be solved
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class UnassemblableGear : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(UnassemblableGear, StopsTheSweepWithTheCrankAngleAndWhatFailed) {
+  const FailureCase& c = GetParam();
+  GearModel g = sample_gears::model_locomotive();
+  c.change(g);
+  model_test::set_up_gear(g, c.arm_deg);
+  constexpr double mark = -999.5;
+  gear_state.motion.piston_motion.fill(mark);
+  gear_state.motion.valve_motion.fill(mark);
+  HeadlessBackend& keys = test_support::start_headless("ab");
+  testing::internal::CaptureStderr();
+  const int status = test_support::run_to_end([&] { run_motion_sweep(g, 1); });
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string expected = std::string(c.message) + "\nPress any key\n\n";
+  EXPECT_EQ(err, expected);
+  EXPECT_EQ(console_transcript(), expected);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(keys.keys_left(), 1u);
+  EXPECT_EQ(gear_state.crank_index, c.failing_position);
+  // The positions before it keep their solutions; it and those after it
+  // were given no values.
+  for (int i = 0; i < c.failing_position; ++i) {
+    EXPECT_TRUE(std::isfinite(gear_state.motion.piston_motion[i]) &&
+                gear_state.motion.piston_motion[i] != mark)
+        << "position " << i;
+    EXPECT_TRUE(std::isfinite(gear_state.motion.valve_motion[i]) &&
+                gear_state.motion.valve_motion[i] != mark)
+        << "position " << i;
+  }
+  for (int i = c.failing_position; i <= crank_positions; ++i) {
+    EXPECT_EQ(gear_state.motion.piston_motion[i], mark) << "position " << i;
+    EXPECT_EQ(gear_state.motion.valve_motion[i], mark) << "position " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnassemblableGear,
+    testing::Values(
+        // A 1-inch rod on a 1.5-inch crank: it reaches the line of stroke
+        // only while the crank pin stands lower than 1 inch, that is until
+        // sin(2i deg) passes 2/3 after 41.8 degrees.
+        FailureCase{"ConnectingRodShorterThanTheCrank",
+                    [](GearModel& g) { g.conrod_length = 1.0; }, 10, 21,
+                    "The gear cannot be assembled at crank angle 42 deg: the connecting rod is "
+                    "too short to reach the line of stroke"},
+        // Rods of 1.5 inches: the link's top pin, held up by the hanger,
+        // stands farther above the top eccentric than the rod is long once
+        // the eccentric has turned a little.
+        FailureCase{"EccentricRodTooShortToReachTheLink",
+                    [](GearModel& g) { g.ecc_rod_length = 1.5; }, 0, 2,
+                    "The gear cannot be assembled at crank angle 4 deg: the top eccentric rod "
+                    "cannot reach the link"},
+        // With the lifting arm swung right round the link would have to
+        // hang far above the eccentrics.
+        FailureCase{"LiftingArmSwungRound", [](GearModel&) {}, 180, 0,
+                    "The gear cannot be assembled at crank angle 0 deg: the top eccentric rod "
+                    "cannot reach the link"},
+        FailureCase{"PinsFartherApartThanTheLinkIsWide",
+                    [](GearModel& g) { g.pin_spacing = 2 * g.ecc_rod_length + 1; }, 0, 0,
+                    "The gear cannot be assembled at crank angle 0 deg: the pin spacing does not "
+                    "fit the link radius"},
+        FailureCase{"LiftingPinInsideTheLinksCentre",
+                    [](GearModel& g) { g.lifting_pin_radial = 7; }, 0, 0,
+                    "The gear cannot be assembled at crank angle 0 deg: the lifting pin does not "
+                    "lie on the link"},
+        FailureCase{"ADimensionThatIsNotANumber",
+                    [](GearModel& g) { g.conrod_length = std::numeric_limits<double>::quiet_NaN(); },
+                    0, 0,
+                    "The gear cannot be assembled at crank angle 0 deg: the dimensions give a "
+                    "value that is not a finite number"},
+        FailureCase{"AnInfiniteDimension",
+                    [](GearModel& g) { g.ecc_throw = std::numeric_limits<double>::infinity(); },
+                    0, 0,
+                    "The gear cannot be assembled at crank angle 0 deg: the dimensions give a "
+                    "value that is not a finite number"}),
+    [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
+
+// A hanger that cannot close at some setting leaves the search without a
+// root: the secant's own message ends the program.
+TEST(UnassemblableGear, AHangerThatCannotCloseEndsWithTheSecantMessage) {
+  GearModel g = sample_gears::model_locomotive();
+  model_test::set_up_gear(g, 90);  // the arm pointing straight down, too far from the link
+  HeadlessBackend& keys = test_support::start_headless("a");
+  testing::internal::CaptureStderr();
+  const int status = test_support::run_to_end([&] { run_motion_sweep(g, 1); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "maximum number of iterations exceeded in secant()\nPress any key\n\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(keys.keys_left(), 0u);
+  EXPECT_EQ(gear_state.crank_index, 0);
+}
+
+}  // namespace
