@@ -9,9 +9,10 @@
 //
 // The two locomotives have the link hung from a saddle pin on its middle
 // radius a little beyond the slot, which keeps the cut-off of the two
-// cylinder ends within a few per cent of each other in both directions; the eccentric-rod pins sit
-// behind the slot (pin_to_slot > 0), and the rods are open (the top
-// eccentric drives the top of the link), so the lead grows toward mid-gear.
+// cylinder ends within a few per cent of each other in both directions; the
+// eccentric-rod pins sit behind the slot (pin_to_slot > 0), and the rods are
+// open (the top eccentric drives the top of the link), so the lead grows
+// toward mid-gear.
 #pragma once
 
 #include "model/gear_model.h"
