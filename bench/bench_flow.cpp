@@ -1,0 +1,134 @@
+// A whole headless session in virtual time, in this process: the title, one
+// pass (engine by its first four letters, no changes, the equal-lead angle,
+// the die deflection, the sweep and results file), the summary, a full turn
+// of the animation (180 steps), Quit. Everything a user waits for costs
+// nothing here, so the figure is the program's own work per session.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/dialogs/engine_dialog.h"
+#include "engine/records/dimension_table.h"
+#include "engine/records/engine_record.h"
+#include "engine/records/record_file.h"
+#include "flow/main_loop.h"
+#include "model/gear_state.h"
+#include "model/linkage_solver.h"
+#include "panels/panel.h"
+#include "platform/console.h"
+#include "platform/console_screen.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/program_end.h"
+
+namespace {
+
+// The 5-inch-gauge locomotive, in inches.
+GearModel locomotive() {
+  GearModel g;
+  g.conrod_length = 7.5;
+  g.crank_radius = 1.5;
+  g.ecc_rod_length = 6.5;
+  g.ecc_throw = 0.5;
+  g.advance_deg = 20;
+  g.pin_to_slot = 0.1875;
+  g.weighshaft_dx = 3.5;
+  g.weighshaft_dy = 3.75;
+  g.lifting_arm_radius = 3.0;
+  g.hanger_length = 3.75;
+  g.pin_spacing = 2.5;
+  g.lifting_pin_radial = -0.375;
+  g.steam_lap = 0.1875;
+  g.exhaust_lap = 0.03125;
+  g.port_width = 0.1875;
+  g.admission = 1;
+  g.rocker_type = 0;
+  g.rocker_ratio = 1.0;
+  return g;
+}
+
+// A folder of its own holding the record file, current while it lives.
+class SessionFolder {
+ public:
+  SessionFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lw_bench_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+    EngineRecord r;
+    set_record_name(r, "Jubilee5in");
+    r.gear = locomotive();
+    const RecordBytes bytes = encode_record(r);
+    std::ofstream(data_file_name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+  }
+  ~SessionFolder() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+
+ private:
+  std::filesystem::path path_, previous_;
+};
+
+std::string session_keys() {
+  std::string keys = "Jubi\r"  // the engine by its first four letters
+                     "Y"       // Is this OK ?
+                     "N"       // Any modifications
+                     "N"       // Save engine record?
+                     "15\r"    // the equal-lead lifting-arm angle
+                     " ";      // after the die deflection
+  keys += "2 ";                 // the summary, any key back to the menu
+  keys += "1";                  // the animation:
+  keys += std::string(180, ' ');  // a full turn, one step per key
+  keys += "M";                  // back to the menu
+  keys += "6";                  // Quit
+  return keys;
+}
+
+// Every layer's program-wide state back to its start, as in a new process.
+void fresh_program() {
+  reset_record_state();
+  reset_dialog_state();
+  reset_gear_state();
+  reset_hanger_search();
+  reset_flow_state();
+  reset_screen_state();
+  reset_console_screen();
+  dimensions = {};
+  console_reset_transcript();
+}
+
+void BM_HeadlessSession(benchmark::State& state) {
+  SessionFolder folder;
+  const std::string keys = session_keys();
+  long long virtual_ms = 0;
+  for (auto _ : state) {
+    fresh_program();
+    HeadlessBackend& headless = use_headless(HeadlessOptions{keys, ""});
+    int status = 0;
+    try {
+      run_program();
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+    if (graphics_open()) close_graphics();
+    if (status != 0 || headless.keys_left() != 0) {
+      state.SkipWithError("the session did not end with Quit after its last key");
+      break;
+    }
+    virtual_ms = headless.virtual_time_ms();
+    benchmark::DoNotOptimize(gear_state.motion.valve_motion[0]);
+  }
+  reset_record_state();  // closes the record file before the folder goes
+  state.counters["virtual_ms"] = static_cast<double>(virtual_ms);
+}
+BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);
+
+}  // namespace
