@@ -26,29 +26,47 @@ void expect_results_layout(const ResultsFile& f, const std::string& header) {
   for (size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(f.rows[i].crank, static_cast<int>(2 * i)) << "row " << i;
 }
 
-TEST_F(FlowTest, OnePassEndToEnd) {
+// The overview's pass, for each stored engine: chosen by its first four
+// letters, the summary (2) and back with any key, then Quit.
+struct StoredEngine {
+  const char* prefix;
+  const char* header;
+  double stroke;  // twice the crank radius, in the engine's own unit
+};
+
+class OnePass : public FlowTest, public ::testing::WithParamInterface<StoredEngine> {};
+
+TEST_P(OnePass, EndToEnd) {
+  const StoredEngine& e = GetParam();
   write_samples();
   const std::string stored = read_file(here("lkw_data.dat"));
-  // The overview's pass: the summary (2) and back with any key, then Quit.
-  const ProcessResult r = run_headless(pass_to_menu("15") + "2" + " " + "6");
+  const std::string keys = typed(e.prefix) + "Y" + "N" + "N" + typed("15") + " " + "2" + " " + "6";
+  const ProcessResult r = run_headless(keys);
   ASSERT_EQ(r.status, 0) << describe(r);
   EXPECT_EQ(r.err, "");
 
   const ResultsFile f = ResultsFile::read(here("results.txt"));
-  expect_results_layout(f, "  Jubilee5in: Lifting arm at  15.0 deg.");
+  expect_results_layout(f, e.header);
   ASSERT_EQ(f.rows.size(), 180u);
   // Equal leads: the valve stands equally far either side of its reference
   // at the two dead centres.
   const double v0 = row_at(f, 0).valve, v180 = row_at(f, 180).valve;
   EXPECT_GT(std::fabs(v0), 0.01);
   EXPECT_NEAR(v0, -v180, 0.0011) << f.lines[3] << "\n" << f.lines[93];
-  // The piston runs the full stroke of the 1.5-inch crank between them.
-  EXPECT_NEAR(row_at(f, 0).piston - row_at(f, 180).piston, 3.0, 0.0011);
+  // The piston runs the full stroke between them.
+  EXPECT_NEAR(row_at(f, 0).piston - row_at(f, 180).piston, e.stroke, 0.0011);
 
   // Loaded by its prefix, not created; N to the save question left the file alone.
   EXPECT_EQ(r.out.find("Creating new (empty) record"), std::string::npos) << r.out;
   EXPECT_EQ(read_file(here("lkw_data.dat")), stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredEngines, OnePass,
+                         ::testing::Values(StoredEngine{"Jubi", "  Jubilee5in: Lifting arm at  15.0 deg.", 3.0},
+                                           StoredEngine{"Expr", "  Express18x26: Lifting arm at  15.0 deg.", 660.0}),
+                         [](const ::testing::TestParamInfo<StoredEngine>& param) {
+                           return std::string(param.param.prefix);
+                         });
 
 TEST_F(FlowTest, NewEngineIsSavedAndFoundAgainOnTheNextPass) {
   write_samples();
