@@ -173,6 +173,13 @@ TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
   ProcessOptions options = in_dir();
   options.working_dir = work;
   options.set_env = {"SDL_VIDEODRIVER=x11"};
+#if defined(__SANITIZE_ADDRESS__)
+  // The system's X and D-Bus libraries that SDL loads keep a few blocks to
+  // the end (some in libraries already unloaded, so no suppression can name
+  // them). The leak check of our own code is the headless tests'.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  options.set_env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0");
+#endif
   RunningProcess program = start_linkwright({"--size", "640x480"}, options);
   const auto started = Clock::now();
 
