@@ -1,7 +1,6 @@
 // The headless program run as a process, from the title to its exit status,
 // in a folder of its own: what a user's session leaves in the files and on
 // the console.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
