@@ -2,6 +2,7 @@
 // fails, and an open that fails.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "panels/panel.h"
 #include "panels_fixture.h"
@@ -18,6 +19,7 @@ TEST_F(StartGraphics, LeavesAClearFullScreenWithNormalText) {
   set_viewport(100, 100, 200, 200, true);
   set_colour(yellow);
   bar(0, 0, 50, 50);
+  set_text_style(sans_serif_font, vert_dir, 4);
   set_user_char_size(3, 2, 9, 4);
 
   start_graphics();
@@ -38,6 +40,20 @@ TEST_F(StartGraphics, LeavesAClearFullScreenWithNormalText) {
   EXPECT_EQ(text_height("H"), normal);
   set_user_char_size(1, 1, 1, 1);
   EXPECT_LT(text_height("H"), normal);
+
+  // And it is the small font, horizontal: a sample drawn after start-up
+  // matches one drawn in that style set by hand.
+  start_graphics();
+  set_colour(yellow);
+  out_text_xy(20, 20, "Valve gear 1.25");
+  const std::vector<uint8_t> drawn = snapshot();
+  start_graphics();
+  set_user_char_size(1, 1, 3, 2);
+  set_text_style(small_font, horiz_dir, user_char_size);
+  set_colour(yellow);
+  out_text_xy(20, 20, "Valve gear 1.25");
+  EXPECT_EQ(drawn, snapshot());
+  EXPECT_GT(count_of(yellow), 0);
 }
 
 TEST_F(StartGraphics, ScreenSizeComesFromTheDevice) {
@@ -65,6 +81,22 @@ TEST_F(StartGraphics, FailedRegistrationIsReportedAndStartUpCarriesOn) {
     EXPECT_TRUE(graphics_open());
     EXPECT_EQ(screen_max_x, 639);
   }
+}
+
+TEST_F(StartGraphics, WithoutTheDisplayDriverTheOpenFailsAndEndsTheProgram) {
+  // The failed registration is reported and start-up carries on, but the
+  // screen found needs that driver, so the open fails: the graphics error,
+  // the halt prompt, one key, status 1.
+  headless = &test_support::start_headless("k");
+  fail_registration_for_test(BuiltIn::egavga_driver, true);
+  EXPECT_EQ(test_support::run_to_end(start_graphics), 1);
+  EXPECT_EQ(headless->keys_left(), 0u);
+  const std::string& said = console_transcript();
+  ASSERT_EQ(said.rfind("Can't register egavga driver: ", 0), 0u) << said;
+  const size_t error = said.find("\nGraphics error: ");
+  ASSERT_NE(error, std::string::npos) << said;
+  EXPECT_EQ(said.find('\n', error + 1) + 1, said.rfind("Press any key to halt:"));
+  EXPECT_TRUE(said.ends_with("Press any key to halt:")) << said;
 }
 
 // A backend with no display, counting the keys it is asked for.
