@@ -59,6 +59,26 @@ TEST_F(PanelText, ScreenTextIsPlacedAtTheScreenPoint) {
   EXPECT_EQ(snapshot(), reference(319, 239, "Please wait"));
 }
 
+TEST_F(PanelText, ATextIsOneLineAndLeadingBlanksMoveItRight) {
+  const Panel p = example_panel();
+  set_colour(yellow);
+  panel_printf(p, 0, 1, "AB\nCD");
+  const Box with_line_feed = box_of(yellow);
+  reference(95, 23, "ABCD");
+  const Box one_line = box_of(yellow);
+  // The line feed starts no new line: the text keeps to the rows of one line.
+  EXPECT_EQ(with_line_feed.top, one_line.top);
+  EXPECT_EQ(with_line_feed.bottom, one_line.bottom);
+
+  clear_device();
+  example_panel();
+  set_colour(yellow);
+  panel_printf(p, 0, 1, "   Lead");
+  const int blanks = text_width("   ");
+  ASSERT_GT(blanks, 0);
+  EXPECT_EQ(snapshot(), reference(95 + blanks, 23, "Lead"));
+}
+
 TEST_F(PanelText, TextLongerThan139CharactersIsCut) {
   // A narrow size, so that 140 characters would still fit on the screen and
   // a missing cut would show.
