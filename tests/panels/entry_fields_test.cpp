@@ -100,6 +100,7 @@ TEST_F(EntryFields, RealField) {
       {"a digit rubbed out leaves the field empty", "1\b\r", 7.5, 0},
       {"ten characters end the field", "-123.45678Z", -123.45678, 1},
       {"a second decimal point is ignored", "1.2.5\r", 1.25, 0},
+      {"a point typed first is the only one", ".1.2\r", 0.12, 0},
       {"a point rubbed out may be typed again", "1.\b.5\r", 1.5, 0},
       {"minus only first", "1-2\r", 12, 0},
       {"a rubbed-out minus may be typed again", "-\b-3\r", -3, 0},
