@@ -4,6 +4,7 @@
 #include "display/animation.h"
 #include "display/motion_graphs.h"
 #include "display_fixture.h"
+#include "panels/panel_text.h"
 
 namespace {
 
@@ -161,6 +162,116 @@ INSTANTIATE_TEST_SUITE_P(
                   {1.0 / 14, 0.15, cyan},
                   {1.0 / 14, 0.85, cyan},
                   {3.5 / 14, 0.15, dark_grey}}}));
+
+TEST_F(Animation, JointsAndMarkersLandWhereTheLinkageScalePutsThem) {
+  // 2.2 rod lengths across the panel from the axle at u 0.15, 0.6 of that
+  // up from the line of stroke; the markers R / (0.6 * 2.2 * rod) either
+  // side of it. The die is moved clear of the link to see its marker alone.
+  MotionTable& m = gear_state.motion;
+  m.joint_x[1][die] = 30;
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  draw_animation_frame(engine, state);
+  const Framebuffer& f = framebuffer();
+  const Panel& p = state.linkage_panel;
+  const GearModel& g = engine.gear;
+  const double across = 2.2 * g.ecc_rod_length;
+  const double half = g.crank_radius / (0.6 * across);
+
+  // The crank starts at the axle, the lifting arm at the weighshaft.
+  EXPECT_EQ(f.at(panel_column(p, 0.15), panel_row(p, 0.5)), white);
+  EXPECT_EQ(f.at(panel_column(p, 0.15 + m.joint_x[1][weighshaft] / across),
+                 panel_row(p, 0.5 + m.joint_y[1][weighshaft] / (0.6 * across))),
+            yellow);
+
+  struct Marker {
+    double x;
+    int colour;
+  };
+  for (const Marker& k : {Marker{m.joint_x[1][die], yellow}, Marker{m.joint_x[1][crosshead], white}}) {
+    const int column = panel_column(p, 0.15 + k.x / across);
+    const int top = panel_row(p, 0.5 + half), bottom = panel_row(p, 0.5 - half);
+    // Where the connecting rod or the line of stroke crosses the die marker
+    // they are drawn over it in white.
+    for (int y = top; y <= bottom; ++y)
+      ASSERT_TRUE(f.at(column, y) == k.colour || f.at(column, y) == white) << "marker at x " << k.x << " row " << y;
+    EXPECT_GT(count_colour(f, {column, top, column, bottom}, k.colour), (bottom - top) * 9 / 10);
+    EXPECT_EQ(f.at(column, top - 2), red) << "marker at x " << k.x << " too long";
+    EXPECT_EQ(f.at(column, bottom + 2), red) << "marker at x " << k.x << " too long";
+  }
+}
+
+// The valve one port width off mid position: moved one fourteenth of the
+// port panel, its face W wide.
+TEST_F(Animation, TheValveMovesOnePortUnitPerPortWidth) {
+  struct Case {
+    int16_t admission;
+    double v;           // a height inside the valve's band
+    double half_width;  // W / 2 in fourteenths
+  };
+  const double L = engine.gear.steam_lap, P = engine.gear.port_width;
+  for (const Case& c : {Case{-1, 0.45, L / P + 3}, Case{1, 0.5, 4}}) {
+    engine.gear.admission = c.admission;
+    gear_state.motion.valve_motion[1] = P;
+    start_screen("");
+    AnimationState state = start_animation(engine);
+    draw_animation_frame(engine, state);
+    const double left = 7 + 1 - c.half_width, right = 7 + 1 + c.half_width;
+    const auto at = [&](double fourteenths) {
+      return framebuffer().at(panel_column(state.port_panel, fourteenths / 14), panel_row(state.port_panel, c.v));
+    };
+    EXPECT_EQ(at(left - 0.2), dark_grey) << "admission " << c.admission;
+    EXPECT_EQ(at(left + 0.2), yellow) << "admission " << c.admission;
+    EXPECT_EQ(at(right - 0.2), yellow) << "admission " << c.admission;
+    EXPECT_EQ(at(right + 0.2), dark_grey) << "admission " << c.admission;
+  }
+}
+
+TEST_F(Animation, EveryTextLiesInsideItsPanelInWhite) {
+  // A full-size gear in millimetres, the frame with the widest read-out, a
+  // name of the longest kind and a lifting arm at a negative angle.
+  engine.gear = sample_gears::full_size();
+  set_record_name(engine, "Express 4-4-0 No. 1063 Majes");
+  sweep_gear(engine, -25);
+  start_screen("");
+  AnimationState state = start_animation(engine);
+  const MotionTable& m = gear_state.motion;
+  const auto readout = [&](int i) {
+    char b[panel_text_buffer];
+    std::snprintf(b, sizeof b, "valve %5.3f  piston %5.3f", m.valve_motion[i], m.piston_motion[i]);
+    return std::string(b);
+  };
+  int widest = 1;
+  for (int i = 1; i < crank_positions; ++i)
+    if (text_width(readout(i).c_str()) > text_width(readout(widest).c_str())) widest = i;
+  gear_state.crank_index = static_cast<int16_t>(widest);
+  draw_animation_frame(engine, state);
+  const Framebuffer f = framebuffer();
+
+  char engine_line[panel_text_buffer];
+  std::snprintf(engine_line, sizeof engine_line, "Engine: %-20s -  Lifting arm at %3.1f deg.",
+                record_name(engine).c_str(), gear_state.lifting_arm_angle * 180 / pi);
+  struct Text {
+    const Panel* panel;
+    double u, v;
+    std::string text;
+  };
+  const Text texts[] = {
+      {&state.readout_panel, 0.1, 0.7, readout(widest)},
+      {&state.key_help_panel, 0.1, 0.8, "SPACEBAR TO MOVE"},
+      {&state.key_help_panel, 0.1, 0.4, "KEY 'M' FOR MENU"},
+      {&state.engine_line_panel, 0.02, 0.7, engine_line},
+  };
+  for (const Text& t : texts) {
+    const int left = panel_column(*t.panel, t.u);
+    const int top = panel_row(*t.panel, t.v);
+    const PixelRect box{left, top, left + text_width(t.text.c_str()) - 1, top + text_height(t.text.c_str()) - 1};
+    const PixelRect panel = panel_rect(*t.panel);
+    EXPECT_TRUE(panel.contains(box.left, box.top) && panel.contains(box.right, box.bottom))
+        << '"' << t.text << "\" reaches outside its panel";
+    EXPECT_GT(count_colour(f, box, white), 0) << '"' << t.text << "\" not drawn";
+  }
+}
 
 TEST_F(Animation, AnyOtherAdmissionLeavesThePortPanelUndrawn) {
   engine.gear.admission = 2;

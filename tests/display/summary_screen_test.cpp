@@ -286,6 +286,36 @@ TEST_F(SummaryScreen, ZeroDimensionsDrawWithoutFault) {
   EXPECT_EQ(s.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.5 - 1.0 / 6)), blue);
 }
 
+TEST_F(SummaryScreen, TheCurveRunsBeyondThePanelAndLeavesTheLastStepOpen) {
+  // Out along the centre line from the crank-end dead centre to the head
+  // end, then up at the head end to five laps: past the panel's top. The
+  // step from position 179 back to 0 would cross the middle of the graph.
+  const GearModel& g = engine.gear;
+  MotionTable& m = gear_state.motion;
+  for (int i = 0; i < crank_positions; ++i) {
+    const bool out = i < 90;
+    m.piston_motion[i] = out ? -g.crank_radius + 2 * g.crank_radius * i / 89 : g.crank_radius;
+    m.valve_motion[i] = out ? 0 : 5 * g.steam_lap * (i - 90) / 89;
+  }
+  m.piston_motion[crank_positions] = m.piston_motion[0];
+  m.valve_motion[crank_positions] = m.valve_motion[0];
+  start_screen("");
+  draw_graph_frame(g);
+  set_colour(white);
+  plot_valve_diagram(g);
+  const Framebuffer& f = framebuffer();
+
+  const int head_column = panel_column(graph_panel, 0.9);
+  EXPECT_GT(count_colour(f, {head_column - 1, 0, head_column + 1, panel_row(graph_panel, 1) - 1}, white), 5)
+      << "the curve should go on above the panel";
+  const int mid_x = (panel_column(graph_panel, graph_u(g, m.piston_motion[179])) +
+                     panel_column(graph_panel, graph_u(g, m.piston_motion[0]))) / 2;
+  const int mid_y = (panel_row(graph_panel, graph_v(g, m.valve_motion[179])) +
+                     panel_row(graph_panel, graph_v(g, m.valve_motion[0]))) / 2;
+  EXPECT_EQ(count_colour(f, {mid_x - 2, mid_y - 2, mid_x + 2, mid_y + 2}, white), 0)
+      << "the step from position 179 back to 0 is drawn";
+}
+
 TEST(GraphScales, TheStrokeFillsATenthToNineTenthsAndSixLapsTheHeight) {
   GearModel g;
   g.crank_radius = 8;
