@@ -49,6 +49,10 @@ TEST_F(Animation, EveryOtherKeyAdvancesOnePositionAndTheScreenIsClearedOnLeaving
   EXPECT_EQ(h.key_waits(), 5);
   EXPECT_EQ(gear_state.crank_index, 6);
   EXPECT_EQ(count_colour(framebuffer(), {0, 0, 639, 479}, light_grey), 640 * 480);
+  // Lines are left solid and of normal width.
+  const LineSample line = sample_line(magenta);
+  EXPECT_EQ(line.on_row, 100);
+  EXPECT_EQ(line.beside, 0);
 }
 
 TEST_F(Animation, TheEraseLeavesNoTraceOfTheLastFrame) {

@@ -152,4 +152,22 @@ inline int count_colour(const Framebuffer& f, PixelRect r, int colour) {
   return n;
 }
 
+// A test line drawn across the screen near its top in the current line
+// style: how many of its 100 pixels took the colour, and how many pixels of
+// the two rows either side did (none for a line of normal width).
+struct LineSample {
+  int on_row = 0;
+  int beside = 0;
+};
+inline LineSample sample_line(int16_t colour, int y = 10) {
+  set_colour(colour);
+  move_to(100, y);
+  line_to(199, y);
+  const Framebuffer& f = framebuffer();
+  LineSample s;
+  s.on_row = count_colour(f, {100, y, 199, y}, colour);
+  s.beside = count_colour(f, {100, y - 2, 199, y - 1}, colour) + count_colour(f, {100, y + 1, 199, y + 2}, colour);
+  return s;
+}
+
 }  // namespace display_test

@@ -1,5 +1,6 @@
 // The linkage diagram at 640 x 480: its panel, fixed points, line styles,
 // texts and the state it leaves behind.
+#include "display/display_text.h"
 #include "display/linkage_diagram.h"
 #include "display_fixture.h"
 #include "panels/panel_text.h"
@@ -24,13 +25,21 @@ class LinkageDiagram : public ScreenTest {
   Panel diagram;
 };
 
-TEST_F(LinkageDiagram, StartsFromAFreshScreen) {
+TEST_F(LinkageDiagram, StartsFromAFreshScreenAndLeavesGreenThickSolidLines) {
   start_screen("");
+  const int start_up_height = text_height("H");
+  set_large_text();
+  ASSERT_NE(text_height("H"), start_up_height);
   set_fill_style(solid_fill, magenta);
   bar(0, 0, 20, 20);
   draw_linkage_diagram();
   EXPECT_EQ(count_colour(framebuffer(), {0, 0, 20, 20}, black), 21 * 21);
   EXPECT_EQ(get_colour(), green);
+  EXPECT_EQ(text_height("H"), start_up_height);
+  // The valve diagram drawn after the review takes this style as it finds it.
+  const LineSample line = sample_line(magenta);
+  EXPECT_EQ(line.on_row, 100);
+  EXPECT_GT(line.beside, 0);
 }
 
 TEST_F(LinkageDiagram, TheFixedPointsOfTheGear) {
