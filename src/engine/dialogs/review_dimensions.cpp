@@ -10,6 +10,7 @@
 #include "engine/records/answer_readers.h"
 #include "engine/records/dimension_table.h"
 #include "engine/records/record_file.h"
+#include "engine/records/record_io.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
@@ -80,16 +81,29 @@ bool all_dimensions_zero(const GearModel& gear) {
   return std::all_of(dims.begin(), dims.end(), [](double d) { return d == 0; });
 }
 
-// An engine with no dimensions cannot be used. The record deleted is the
-// one this engine was loaded from, and only when that stored record is
-// itself empty (as a new engine's is): an engine whose values were merely
-// typed as zeros keeps its stored record, and a name typed in the edit pass
-// can never take another stored engine with it.
-[[noreturn]] void end_with_empty_record(const std::string& stored_name, bool stored_empty) {
+// Whether the file holds a record of exactly this name with any dimension
+// that is not zero: a real engine, which the empty-record ending must never
+// take with it.
+bool stored_engine_has_values(const std::string& name) {
+  RecordBytes bytes;
+  if (record_io::find_record_named(record_state.record_file, record_io::stored_form(name.c_str()),
+                                   bytes) < 0)
+    return false;
+  return !all_dimensions_zero(decode_record(bytes).gear);
+}
+
+// An engine with no dimensions cannot be used: its record goes, under the
+// working name, as the name it would have been saved under. A stored
+// engine with real values keeps its record, though: zeros that were merely
+// typed were never saved, and a name typed in the edit pass can be that of
+// another stored engine. A working name with no record at all is reported
+// by the deletion ("No record to delete").
+[[noreturn]] void end_with_empty_record() {
   console_clear();
   console_printf("%s", empty_record_text);
   delay(empty_record_wait_ms);
-  if (stored_empty) record_file_op(stored_name.c_str(), 'D', data_file_name, temp_file_name);
+  const std::string name = working_name_text();
+  if (!stored_engine_has_values(name)) record_file_op(name.c_str(), 'D', data_file_name, temp_file_name);
   console_clear();
   console_printf("%s", close_window_text);
   end_program(0);
@@ -100,10 +114,6 @@ bool all_dimensions_zero(const GearModel& gear) {
 void run_dimension_review() {
   transfer_dimensions(current_record.gear, dimensions, 1);
   set_working_name(record_name(current_record));
-
-  // What the record file holds for this engine, as the selection loaded it.
-  const std::string stored_name = record_name(current_record);
-  const bool stored_empty = all_dimensions_zero(current_record.gear);
 
   Panel summary_panel;
   bool modify_requested = false;
@@ -123,7 +133,7 @@ void run_dimension_review() {
     modify_requested = true;
   }
 
-  if (nonzero_count == 0) end_with_empty_record(stored_name, stored_empty);
+  if (nonzero_count == 0) end_with_empty_record();
 
   transfer_dimensions(current_record.gear, dimensions, 0);
 

@@ -193,10 +193,23 @@ TEST_F(ReviewDimensions, AnEmptyNewEngineIsDeletedAndTheProgramEnds) {
   EXPECT_TRUE(std::filesystem::exists(temp_file_name));
 }
 
-TEST_F(ReviewDimensions, AnEmptyNewEngineRenamedInItsPassLeavesNoEmptyRecord) {
+// The deletion goes by the name typed in the edit pass, which has no
+// record: the empty record the selection stored stays.
+TEST_F(ReviewDimensions, AnEmptyNewEngineRenamedInItsPassFindsNoRecordToDelete) {
   EXPECT_EQ(select_and_review("Delta", edit_pass({}, "Omega")), 0);
+  EXPECT_TRUE(shows_in_order({"\n\n\n    EMPTY RECORD - returning to system ", "No record to delete\n",
+                              "\n\n\nClose Window"}));
+  std::vector<EngineRecord> expected = stored;
+  expected.push_back(make_record("Delta", GearModel{}));
+  EXPECT_EQ(read_file(data_file_name), file_bytes(expected));
+}
+
+// Renamed to a stored engine, the empty one must not take that engine with it.
+TEST_F(ReviewDimensions, AnEmptyNewEngineRenamedToAStoredEngineKeepsThatEngine) {
+  EXPECT_EQ(select_and_review("Delta", edit_pass({}, "Gamma3")), 0);
   EXPECT_EQ(console_transcript().find("No record to delete"), std::string::npos);
-  EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
+  EXPECT_EQ(names_of(read_records()), (std::vector<std::string>{"Alpha1", "Beta22", "Gamma3", "Delta"}));
+  EXPECT_EQ(read_records()[2].gear, stored[2].gear);
 }
 
 TEST_F(ReviewDimensions, ZeroingAStoredEngineEndsButKeepsItsRecord) {
