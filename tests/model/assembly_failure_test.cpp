@@ -79,6 +79,19 @@ INSTANTIATE_TEST_SUITE_P(
                     [](GearModel& g) { g.ecc_rod_length = 1.5; }, 0, 2,
                     "The gear cannot be assembled at crank angle 4 deg: the top eccentric rod "
                     "cannot reach the link"},
+        // Rod pins only 0.2 apart: the bottom pin must end 0.2 from the
+        // top pin, and once the eccentrics have turned a little the height
+        // at which the hanger closes leaves the bottom rod short of it.
+        FailureCase{"PinsTooCloseForTheBottomRod", [](GearModel& g) { g.pin_spacing = 0.2; }, 0,
+                    4,
+                    "The gear cannot be assembled at crank angle 8 deg: the bottom eccentric rod "
+                    "cannot reach the link"},
+        // The slot half an inch from the link's centre of curvature: the die
+        // stays on the line of stroke only while that centre stands within
+        // half an inch of it.
+        FailureCase{"SlotCloseToTheLinksCentre", [](GearModel& g) { g.pin_to_slot = -6; }, 0, 20,
+                    "The gear cannot be assembled at crank angle 40 deg: the slot of the link "
+                    "does not reach the line of stroke"},
         // With the lifting arm swung right round the link would have to
         // hang far above the eccentrics.
         FailureCase{"LiftingArmSwungRound", [](GearModel&) {}, 180, 0,

@@ -71,6 +71,15 @@ TEST_F(RootFinders, SecantStartsFromTheStartValueWithTheSmallerResidual) {
   secant(minus_one, -4, 3, 1e-6, 50);
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[2], 1.0);
+
+  // A tie keeps the second start value as the latest estimate. On x^2 - 2
+  // from 0 and 2 (|f| = 2 at both) the first chord gives 1 either way; the
+  // second runs from 1 back to 2 and gives 4/3 (back to 0 it would give 2).
+  calls.clear();
+  secant(square_minus_two, 0, 2, 1e-9, 50);
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[2], 1.0);
+  EXPECT_DOUBLE_EQ(calls[3], 4.0 / 3);
 }
 
 TEST_F(RootFinders, BisectNarrowsTheBracketInItsOrderOfEvaluations) {
