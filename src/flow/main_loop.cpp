@@ -126,8 +126,10 @@ void run_main_loop_pass() {
   panel_printf(prompt_panel, 0.1, 0.5, "%s", continue_line);
   wait_for_any_key();
 
-  clear_device();
+  // The background colour is the colour the screen is cleared to, so it is
+  // set first: the text stands on light grey, not on the last background.
   set_bk_colour(light_grey);
+  clear_device();
   set_colour(white);
   screen_printf(0.3, 0.5, "%s", please_wait);
   delay(please_wait_ms);  // the text stays up while the sweep runs
