@@ -15,5 +15,6 @@ std::string working_name_text();
 // Sets the working name, cut to the 29 characters the field holds, and
 // zeroes the rest of the field.
 void set_working_name(const std::string& name);
-// The working name becomes the name of the current engine as well.
+// The working name becomes the name of the current engine as well; the
+// bytes of the field after its terminator are left as they stand.
 void name_current_record_from_working_name();

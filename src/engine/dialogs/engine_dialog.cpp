@@ -19,7 +19,11 @@ void set_working_name(const std::string& name) {
 }
 
 void name_current_record_from_working_name() {
-  set_record_name(current_record, working_name_text().c_str());
+  // The name and its terminator only: the bytes after it mean nothing but
+  // stay as they stand, so a name kept by Enter alone leaves the record as
+  // it was stored, byte for byte.
+  const std::string name = working_name_text();
+  std::memcpy(current_record.name.data(), name.c_str(), name.size() + 1);
 }
 
 void engine_dialog(int16_t mode) {

@@ -67,6 +67,17 @@ TEST_F(ReviewDimensions, SavingUnchangedReplacesTheRecordInPlace) {
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
 }
 
+// Bytes after the name's terminator mean nothing but are carried as they
+// stand: Enter alone at every field and at the rename, then a save, gives
+// back the stored record byte for byte.
+TEST_F(ReviewDimensions, AnUnchangedPassSavesTheRecordByteForByte) {
+  stored[1].name[12] = 'q';
+  write_records(stored);
+  EXPECT_EQ(select_and_review("Beta", "Y" + edit_pass({}) + "NYN"), -1);
+  EXPECT_TRUE(shows_in_order({"Record stored"}));
+  EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
+}
+
 TEST_F(ReviewDimensions, AModificationPassStoresEachValueInItsOwnField) {
   // Y: one pass; then N: no more; Y save; N same name.
   const std::string pass = edit_pass({{0, "250"}, {4, "-12.5"}, {9, "33"}, {15, ".75"}, {18, "2"}});
