@@ -1,9 +1,15 @@
-// The SDL window on a real X display (the suite runs under xvfb-run): what
+// The SDL window on a real X display (the suite runs under xvfb-run; the
+// window opens on an X server of the test's own when Xvfb is there): what
 // it shows after a present, read back from its renderer, at one and at two
 // screen pixels a pixel and with black bars; keys, key repeat, F12 and the
 // close button through its events; and the invisible video drivers
 // counting as no display.
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -66,6 +72,60 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
+// An X server of the test's own, so its windows (titled like the program's)
+// never meet those of another test that looks for the program's window on
+// the suite's display. Empty when Xvfb cannot be started.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const int null_fd = open("/dev/null", O_RDWR);
+      if (null_fd >= 0) {
+        dup2(null_fd, STDOUT_FILENO);
+        dup2(null_fd, STDERR_FILENO);
+      }
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      return;
+    }
+    pid_ = pid;
+    // The server writes its display number and a line end once it listens.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) == 1) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateXServer() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
 // Every colour, in a pattern that shows any shift, flip or smear.
 Framebuffer test_screen(int width, int height) {
   Framebuffer f{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
@@ -87,6 +147,11 @@ class SdlWindow : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (the suite runs it under xvfb-run)";
+    server.emplace();
+    if (!server->display().empty()) {
+      display_var.emplace("DISPLAY", server->display().c_str());
+      wayland_var.emplace("WAYLAND_DISPLAY", nullptr);
+    }
     // The software renderer draws into the window's own surface, so what the
     // window shows can be read back after it is presented.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -96,6 +161,9 @@ class SdlWindow : public ::testing::Test {
   void TearDown() override {
     window_backend.reset();
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    wayland_var.reset();
+    display_var.reset();
+    server.reset();
   }
 
   SDL_Window* window() { return sdl_window_of(*window_backend); }
@@ -163,6 +231,8 @@ class SdlWindow : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
+  std::optional<PrivateXServer> server;
+  std::optional<EnvVar> display_var, wayland_var;
   std::unique_ptr<Backend> window_backend;
 };
 
