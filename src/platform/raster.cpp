@@ -99,17 +99,26 @@ void raster_line(Framebuffer& fb, const ClipRect& clip, int64_t x1, int64_t y1, 
     }
     return l;
   };
-  const int64_t band_low = bmin - hi;  // the band b + lo .. b + hi must meet the clip
-  const int64_t band_high = bmax - lo;
-  const int64_t off_low = sb > 0 ? band_low - b1 : b1 - band_high;
-  const int64_t off_high = sb > 0 ? band_high - b1 : b1 - band_low;
-  const int64_t ts = std::max(t0, first_at_least(off_low));
-  const int64_t te = std::min(t1, first_at_least(off_high + 1) - 1);
-  if (ts > te) return;
+  int64_t ts = 0, te = ad;
+  const int64_t b2 = b1 + sb * bd;
+  const bool inside_across = std::min(b1, b2) + lo >= bmin && std::max(b1, b2) + hi <= bmax;
+  // A line wholly inside the clip (every stroke of a text, nearly every line
+  // of a screen) needs no search.
+  if (t0 != 0 || t1 != ad || !inside_across) {
+    const int64_t band_low = bmin - hi;  // the band b + lo .. b + hi must meet the clip
+    const int64_t band_high = bmax - lo;
+    const int64_t off_low = sb > 0 ? band_low - b1 : b1 - band_high;
+    const int64_t off_high = sb > 0 ? band_high - b1 : b1 - band_low;
+    ts = std::max(t0, first_at_least(off_low));
+    te = std::min(t1, first_at_least(off_high + 1) - 1);
+    if (ts > te) return;
+  }
 
   // Walk the run with the error term of the rounding.
   int64_t q = 0, r = 0;
-  if (ad != 0) {
+  if (ad != 0 && ts == 0) {
+    r = ad;  // (2 * 0 * bd + ad) split by 2 * ad
+  } else if (ad != 0) {
     const int128 num = static_cast<int128>(2) * ts * bd + ad;
     q = static_cast<int64_t>(num / two_ad);
     r = static_cast<int64_t>(num % two_ad);
