@@ -176,17 +176,6 @@ inline int count_colour(const Framebuffer& f, Box box, uint8_t colour) {
 
 inline int box_size(Box b) { return (b.right - b.left + 1) * (b.bottom - b.top + 1); }
 
-// Pixels that differ between two screens outside the box.
-inline int differing_outside(const Framebuffer& a, const Framebuffer& b, Box box) {
-  int n = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const bool in = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
-      n += !in && a.at(x, y) != b.at(x, y);
-    }
-  return n;
-}
-
 inline int outside_count_not(const Framebuffer& f, Box box, uint8_t colour) {
   int n = 0;
   for (int y = 0; y < f.height; ++y)
