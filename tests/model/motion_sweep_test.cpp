@@ -179,6 +179,20 @@ TEST_F(MotionSweep, AResultsFileThatCannotBeCreatedEndsWithStatusOne) {
   EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);  // the table is left as solved
 }
 
+// A device that takes no more (a full disk) leaves a short file: that is
+// reported and the program ends with a failure, not as if all was written.
+TEST_F(MotionSweep, AResultsFileThatCannotBeWrittenEndsWithStatusOne) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::filesystem::create_symlink("/dev/full", "results.txt");
+  GearModel g = sample_gears::model_locomotive();
+  model_test::sweep(g, 10, 1);
+  compute_equal_lead_offset();
+  testing::internal::CaptureStdout();
+  const int status = test_support::run_to_end([] { write_results_file("Loco"); });
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot write Results file\n");
+  EXPECT_EQ(status, 1);
+}
+
 TEST_F(MotionSweep, GathersTheLinkExtremesOfThisSweepOnly) {
   GearModel g = sample_gears::full_size();
   model_test::set_up_gear(g, 18);
