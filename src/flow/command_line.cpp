@@ -125,7 +125,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
       }
     }
 
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "--help") {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;

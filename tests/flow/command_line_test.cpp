@@ -27,6 +27,7 @@ TEST_F(FlowTest, BadArgumentsPrintTheUsageAndEndWithStatus2) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
       {"extra"},
+      {"-h"},  // only --help asks for the usage
       {"--headless", "--keys"},
       {"--keys", "keys.bin"},  // --keys belongs to --headless
       {"--headless", "--size", "640"},
