@@ -1,8 +1,12 @@
 // The command line around the program: help, version, mistakes, and the
 // start without a display.
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "flow/flow_fixture.h"
+#include "platform/graphics.h"
+#include "platform/png.h"
 
 namespace flow_test {
 namespace {
@@ -50,6 +54,36 @@ TEST_F(FlowTest, BadArgumentsPrintTheUsageAndEndWithStatus2) {
   EXPECT_EQ(r.status, 2) << describe(r);
   EXPECT_NE(r.err.find("'no-such-file'"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// Keys from a file, a snapshot at every wait numbered in order, another
+// screen size: the same results as from standard input at the usual size.
+TEST_F(FlowTest, HeadlessKeysFromAFileWithShotsAtAnotherSize) {
+  write_samples();
+  const std::string keys = pass_to_menu("15") + "6";
+  write_file(here("keys.bin"), keys);
+  const ProcessResult r = run_linkwright(
+      {"--headless", "--keys", here("keys.bin").string(), "--shots", here("shots").string(), "--size", "800x600"},
+      in_dir());
+  ASSERT_EQ(r.status, 0) << describe(r);
+  EXPECT_EQ(r.err, "");
+  const std::string results = read_file(here("results.txt"));
+
+  // The title's delay, one per key, the please-wait delay, the end.
+  const size_t shots = 1 + keys.size() + 1 + 1;
+  EXPECT_EQ(static_cast<size_t>(std::distance(std::filesystem::directory_iterator(here("shots")), {})), shots);
+  for (size_t n = 1; n <= shots; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%04zu.png", n);
+    Framebuffer f;
+    ASSERT_TRUE(read_png((here("shots") / name).string(), f)) << name;
+    EXPECT_EQ(f.width, 800);
+    EXPECT_EQ(f.height, 600);
+  }
+
+  std::filesystem::remove(here("results.txt"));
+  ASSERT_EQ(run_headless(keys).status, 0);
+  EXPECT_EQ(read_file(here("results.txt")), results);
 }
 
 // Without a display the window cannot open: the graphics start-up failure
