@@ -15,6 +15,7 @@
 #include "engine/records/dimension_table.h"
 #include "engine/records/engine_record.h"
 #include "engine/records/record_file.h"
+#include "examples/sample_engines.h"
 #include "flow/main_loop.h"
 #include "model/gear_state.h"
 #include "model/linkage_solver.h"
@@ -27,30 +28,6 @@
 
 namespace {
 
-// The 5-inch-gauge locomotive, in inches.
-GearModel locomotive() {
-  GearModel g;
-  g.conrod_length = 7.5;
-  g.crank_radius = 1.5;
-  g.ecc_rod_length = 6.5;
-  g.ecc_throw = 0.5;
-  g.advance_deg = 20;
-  g.pin_to_slot = 0.1875;
-  g.weighshaft_dx = 3.5;
-  g.weighshaft_dy = 3.75;
-  g.lifting_arm_radius = 3.0;
-  g.hanger_length = 3.75;
-  g.pin_spacing = 2.5;
-  g.lifting_pin_radial = -0.375;
-  g.steam_lap = 0.1875;
-  g.exhaust_lap = 0.03125;
-  g.port_width = 0.1875;
-  g.admission = 1;
-  g.rocker_type = 0;
-  g.rocker_ratio = 1.0;
-  return g;
-}
-
 // A folder of its own holding the record file, current while it lives.
 class SessionFolder {
  public:
@@ -62,7 +39,7 @@ class SessionFolder {
     std::filesystem::current_path(path_);
     EngineRecord r;
     set_record_name(r, "Jubilee5in");
-    r.gear = locomotive();
+    r.gear = sample_engines::five_inch_gauge();
     const RecordBytes bytes = encode_record(r);
     std::ofstream(data_file_name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                           static_cast<std::streamsize>(bytes.size()));

@@ -15,73 +15,22 @@
 // toward mid-gear.
 #pragma once
 
+#include "examples/sample_engines.h"
 #include "model/gear_model.h"
 
 namespace sample_gears {
 
-// A 5-inch-gauge locomotive, in inches: 3-inch stroke, 7 1/2-inch
-// connecting rod, 1/2-inch eccentric throw set 20 degrees in advance, 6
-// 1/2-inch eccentric rods, a link with 2 1/2 inches between the rod pins,
-// a 3-inch lifting arm on a weighshaft 3 1/2 inches ahead of the axle and 3
-// 3/4 inches above it, 3/16-inch steam lap and ports, 1/32-inch exhaust lap.
+// The 5-inch-gauge sample engine, in inches (examples/sample_engines.h).
 // Mid-gear lies about 0.8 degrees below the horizontal. At 20 degrees
 // either way the cut-off is 78 to 80% at both ends, the lead about 0.02 and
 // the valve over-runs the port; at mid-gear the lead is about 0.076.
-inline GearModel model_locomotive() {
-  GearModel g;
-  g.conrod_length = 7.5;
-  g.crank_radius = 1.5;
-  g.ecc_rod_length = 6.5;
-  g.ecc_throw = 0.5;
-  g.advance_deg = 20;
-  g.pin_to_slot = 0.1875;
-  g.weighshaft_dx = 3.5;
-  g.weighshaft_dy = 3.75;
-  g.lifting_arm_radius = 3.0;
-  g.hanger_length = 3.75;
-  g.pin_spacing = 2.5;
-  g.lifting_pin_circ = 0;
-  g.lifting_pin_radial = -0.375;
-  g.steam_lap = 0.1875;
-  g.exhaust_lap = 0.03125;
-  g.port_width = 0.1875;
-  g.admission = 1;
-  g.rocker_type = 0;
-  g.rocker_ratio = 1.0;
-  return g;
-}
+inline GearModel model_locomotive() { return sample_engines::five_inch_gauge(); }
 
-// A full-size inside-cylinder express locomotive of about 18 by 26 inches,
-// in millimetres: 330 mm crank, 2000 mm connecting rod, 76 mm eccentric
-// throw set 20 degrees in advance, 1450 mm eccentric rods, 330 mm between
-// the rod pins, a 400 mm lifting arm on a weighshaft 1060 mm ahead of the
-// axle and 620 mm above it, 610 mm hanger, 25 mm steam lap, no exhaust lap,
-// 38 mm ports. Mid-gear lies about 1.7 degrees below the horizontal; at 20
-// degrees either way the cut-off is 83 to 85% at both ends with a lead of
-// about 4 mm, growing to about 9 mm at mid-gear.
-inline GearModel full_size() {
-  GearModel g;
-  g.conrod_length = 2000;
-  g.crank_radius = 330;
-  g.ecc_rod_length = 1450;
-  g.ecc_throw = 76;
-  g.advance_deg = 20;
-  g.pin_to_slot = 40;
-  g.weighshaft_dx = 1060;
-  g.weighshaft_dy = 620;
-  g.lifting_arm_radius = 400;
-  g.hanger_length = 610;
-  g.pin_spacing = 330;
-  g.lifting_pin_circ = 0;
-  g.lifting_pin_radial = -20;
-  g.steam_lap = 25;
-  g.exhaust_lap = 0;
-  g.port_width = 38;
-  g.admission = 1;
-  g.rocker_type = 0;
-  g.rocker_ratio = 1.0;
-  return g;
-}
+// The full-size sample engine of 18 by 26 inches, in millimetres
+// (examples/sample_engines.h). Mid-gear lies about 1.7 degrees below the
+// horizontal; at 20 degrees either way the cut-off is 83 to 85% at both
+// ends with a lead of about 4 mm, growing to about 9 mm at mid-gear.
+inline GearModel full_size() { return sample_engines::express_18x26(); }
 
 // A gear in round figures whose centred link puts the lifting pin at
 // (61, 5): 60 rods and link radius, the slot 1.5 beyond the rod pins, the

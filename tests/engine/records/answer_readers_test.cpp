@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"valid_choice_of_three", true, "SDC", "c", 'C', "", 0},
         KeyCase{"valid_extended_key_without_message", true, "SDC", std::string("\0S", 2) + "d", 'D', "", 0},
         KeyCase{"valid_digits_match_as_typed", true, "12", "31", '1', invalid, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test_info) { return std::string(test_info.param.label); });
 
 TEST(KeyReadersNoAnswer, SmallLettersOnlyAcceptNothing) {
   start_headless("yYnN");

@@ -23,10 +23,6 @@ double le_double(const RecordBytes& b, size_t at) {
   return d;
 }
 
-int16_t le_int16(const RecordBytes& b, size_t at) {
-  return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
-}
-
 void put_le_double(RecordBytes& b, size_t at, double d) {
   uint64_t bits;
   std::memcpy(&bits, &d, sizeof bits);
