@@ -15,6 +15,7 @@
 #include "engine/records/engine_record.h"
 #include "flow/process_runner.h"
 #include "model/gear_model.h"
+#include "support/record_support.h"
 #include "support/sample_gears.h"
 #include "support/test_support.h"
 
@@ -30,20 +31,10 @@ constexpr const char* loco_name = "Jubilee5in";
 constexpr const char* loco_prefix = "Jubi";
 constexpr const char* express_name = "Express18x26";
 
-inline EngineRecord make_record(const char* name, const GearModel& gear) {
-  EngineRecord r;
-  set_record_name(r, name);
-  r.gear = gear;
-  return r;
-}
+using test_support::make_record;
 
 inline std::string record_bytes(const std::vector<EngineRecord>& records) {
-  std::string bytes;
-  for (const EngineRecord& r : records) {
-    const RecordBytes b = encode_record(r);
-    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return bytes;
+  return test_support::record_file_bytes(records);
 }
 
 inline std::vector<EngineRecord> decode_records(const std::string& bytes) {

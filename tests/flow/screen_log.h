@@ -28,6 +28,7 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/program_end.h"
+#include "support/script_backend.h"
 
 namespace flow_test {
 
@@ -67,14 +68,11 @@ struct Recording {
   }
 };
 
-class ScreenLog final : public Backend {
+class ScreenLog final : public test_support::ScriptBackend {
  public:
   ScreenLog(std::string keys, Recording& recording) : keys_(std::move(keys)), recording_(recording) {
     recording_.keys_left = keys_.size();
   }
-  bool open_display(int, int) override { return true; }
-  void close_display() override {}
-  void present(const Framebuffer&) override {}
   int read_key() override {
     note(true, 0);
     if (next_ >= keys_.size()) end_program(3);
@@ -82,15 +80,6 @@ class ScreenLog final : public Backend {
     return static_cast<unsigned char>(keys_[next_++]);
   }
   void wait(int milliseconds) override { note(false, milliseconds); }
-  void mouse_show() override {}
-  void mouse_hide() override {}
-  int16_t mouse_read(int16_t& column, int16_t& row) override {
-    column = row = 0;
-    return 0;
-  }
-  void mouse_set_position(int16_t, int16_t) override {}
-  void mouse_limit_x(int16_t, int16_t) override {}
-  void mouse_limit_y(int16_t, int16_t) override {}
 
  private:
   void note(bool key, int ms) {

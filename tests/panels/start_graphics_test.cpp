@@ -8,6 +8,7 @@
 #include "panels_fixture.h"
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "support/script_backend.h"
 
 namespace panels_test {
 namespace {
@@ -100,26 +101,14 @@ TEST_F(StartGraphics, WithoutTheDisplayDriverTheOpenFailsAndEndsTheProgram) {
 }
 
 // A backend with no display, counting the keys it is asked for.
-class NoDisplay final : public Backend {
+class NoDisplay final : public test_support::ScriptBackend {
  public:
   explicit NoDisplay(int& keys_read) : keys_read_(keys_read) {}
   bool open_display(int, int) override { return false; }
-  void close_display() override {}
-  void present(const Framebuffer&) override {}
   int read_key() override {
     ++keys_read_;
     return 'x';
   }
-  void wait(int) override {}
-  void mouse_show() override {}
-  void mouse_hide() override {}
-  int16_t mouse_read(int16_t& column, int16_t& row) override {
-    column = row = 0;
-    return 0;
-  }
-  void mouse_set_position(int16_t, int16_t) override {}
-  void mouse_limit_x(int16_t, int16_t) override {}
-  void mouse_limit_y(int16_t, int16_t) override {}
 
  private:
   int& keys_read_;

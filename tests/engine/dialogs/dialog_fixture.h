@@ -21,6 +21,8 @@
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/program_end.h"
+#include "support/record_support.h"
+#include "support/script_backend.h"
 #include "support/test_support.h"
 
 namespace dialog_test {
@@ -57,20 +59,10 @@ inline GearModel numbered_gear(double base) {
   return g;
 }
 
-inline EngineRecord make_record(const char* name, const GearModel& gear) {
-  EngineRecord r;
-  set_record_name(r, name);
-  r.gear = gear;
-  return r;
-}
+using test_support::make_record;
 
 inline std::string file_bytes(const std::vector<EngineRecord>& records) {
-  std::string bytes;
-  for (const EngineRecord& r : records) {
-    const RecordBytes b = encode_record(r);
-    bytes.append(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  return bytes;
+  return test_support::record_file_bytes(records);
 }
 
 inline void write_records(const std::vector<EngineRecord>& records,
@@ -132,27 +124,15 @@ inline int count_colour(const Framebuffer& f, Box box, uint8_t colour) {
 // Scripted keys like the headless backend, keeping a copy of the screen as
 // it stood at every key read, so a test can look at what the user saw when
 // asked for a key.
-class ScreenAtKeys final : public Backend {
+class ScreenAtKeys final : public test_support::ScriptBackend {
  public:
   explicit ScreenAtKeys(std::string keys) : keys_(std::move(keys)) {}
-  bool open_display(int, int) override { return true; }
-  void close_display() override {}
-  void present(const Framebuffer&) override {}
   int read_key() override {
     screens.push_back(framebuffer());
     if (next_ >= keys_.size()) end_program(3);
     return static_cast<unsigned char>(keys_[next_++]);
   }
   void wait(int milliseconds) override { delays.push_back(milliseconds); }
-  void mouse_show() override {}
-  void mouse_hide() override {}
-  int16_t mouse_read(int16_t& column, int16_t& row) override {
-    column = row = 0;
-    return 0;
-  }
-  void mouse_set_position(int16_t, int16_t) override {}
-  void mouse_limit_x(int16_t, int16_t) override {}
-  void mouse_limit_y(int16_t, int16_t) override {}
 
   std::vector<Framebuffer> screens;  // one per key read, in order
   std::vector<int> delays;
