@@ -32,30 +32,12 @@ using test_support::run_to_end;
 using test_support::TempDir;
 using test_support::write_file;
 
-// A gear with every field distinct (the spare slot too), so a field stored
-// in the wrong place shows.
+// A gear with every field distinct, so a field stored in the wrong place
+// shows, and with valve settings the screens can draw.
 inline GearModel numbered_gear(double base) {
-  GearModel g;
-  g.conrod_length = base + 0.5;
-  g.crank_radius = base + 1.25;
-  g.ecc_rod_length = base + 2.5;
-  g.ecc_throw = base + 3.75;
-  g.advance_deg = base + 4.5;
-  g.pin_to_slot = -(base + 5.25);
-  g.weighshaft_dx = base + 6.5;
-  g.weighshaft_dy = base + 7.75;
-  g.lifting_arm_radius = base + 8.5;
-  g.spare = 1234.5;
-  g.hanger_length = base + 9.25;
-  g.pin_spacing = base + 10.5;
-  g.lifting_pin_circ = -(base + 11.75);
-  g.lifting_pin_radial = base + 12.5;
-  g.steam_lap = base + 13.25;
-  g.exhaust_lap = base + 14.5;
-  g.port_width = base + 15.75;
+  GearModel g = test_support::numbered_gear(base);
   g.admission = 1;
   g.rocker_type = -1;
-  g.rocker_ratio = base + 18.5;
   return g;
 }
 
