@@ -88,13 +88,7 @@ int console_error_printf(const char* format_text, ...) {
   return n;
 }
 
-void console_clear() {
-  ConsoleScreen& s = console_screen();
-  s.column = 0;
-  s.row = 0;
-  s.pending_wrap = false;
-  s.blank_on_entry = false;
-}
+void console_clear() { console_screen_clear(); }
 
 const std::string& console_transcript() { return console_log.transcript; }
 

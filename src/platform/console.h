@@ -16,8 +16,9 @@ int console_puts(const char* text);  // the text and a line end
 // (only the description when text is null or empty).
 void console_error_report(const char* text);
 int console_error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Clears the text screen: the text cursor goes back to the top-left cell.
-// The graphics under earlier console text are left as they are.
+// Clears the text screen: the console's text leaves the graphics, which
+// show again as they were beneath it (see console_screen.h), and the text
+// cursor goes back to the top-left cell.
 void console_clear();
 
 const std::string& console_transcript();

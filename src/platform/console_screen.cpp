@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -74,12 +76,36 @@ void measure_glyphs(ConsoleScreen& s, int cell_w, int cell_h) {
   s.glyph_cell_height = cell_h;
 }
 
+// The pixels of a cell, row by row.
+std::vector<uint8_t> cell_pixels(const ConsoleGrid& g, int column, int row) {
+  const Framebuffer& fb = framebuffer();
+  std::vector<uint8_t> pixels;
+  pixels.reserve(static_cast<size_t>(g.cell_width) * static_cast<size_t>(g.cell_height));
+  const int left = column * g.cell_width, top = row * g.cell_height;
+  for (int y = top; y < top + g.cell_height; ++y) {
+    for (int x = left; x < left + g.cell_width; ++x) pixels.push_back(fb.at(x, y));
+  }
+  return pixels;
+}
+
+// The record of a cell, for the grid as it is now; a grid of another shape
+// makes every record before it meaningless.
+CoveredCell& covered_cell(ConsoleScreen& s, const ConsoleGrid& g, int column, int row) {
+  if (s.covered_cell_width != g.cell_width || s.covered_cell_height != g.cell_height ||
+      s.covered_columns != g.columns || s.covered.size() != static_cast<size_t>(g.columns) * g.rows) {
+    s.covered.assign(static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows), CoveredCell{});
+    s.covered_cell_width = g.cell_width;
+    s.covered_cell_height = g.cell_height;
+    s.covered_columns = g.columns;
+  }
+  return s.covered[static_cast<size_t>(row) * static_cast<size_t>(g.columns) + static_cast<size_t>(column)];
+}
+
 // Draws with the program's drawing state put aside and restored.
 class CellPainter {
  public:
-  explicit CellPainter(ConsoleScreen& s) : grid_(console_grid()) {
+  explicit CellPainter(ConsoleScreen& s) : screen_(s), grid_(console_grid()) {
     measure_glyphs(s, grid_.cell_width, grid_.cell_height);
-    set_viewport(0, 0, get_max_x(), get_max_y(), true);
     set_line_style(solid_line, 0xFFFF, norm_width);
     set_fill_style(solid_fill, black);
     set_colour(light_grey);
@@ -88,22 +114,43 @@ class CellPainter {
   }
 
   void blank_row(int row) {
-    const int top = row * grid_.cell_height;
-    bar(0, top, grid_.columns * grid_.cell_width - 1, top + grid_.cell_height - 1);
+    for (int column = 0; column < grid_.columns; ++column) put(column, row, ' ');
   }
 
+  // Paints the cell, first keeping what it covers: the whole cell when it
+  // held no console text in this picture, else only the pixels the program
+  // has drawn over the console's since.
   void put(int column, int row, char c) {
-    const int left = column * grid_.cell_width;
-    const int top = row * grid_.cell_height;
-    bar(left, top, left + grid_.cell_width - 1, top + grid_.cell_height - 1);
-    if (c == ' ') return;
-    const std::array<char, 2> glyph{c, '\0'};
-    const int inset = std::max(0, (grid_.cell_width - text_width(glyph.data())) / 2);
-    out_text_xy(left + inset, top + glyph_top_, glyph.data());
+    CoveredCell& cell = covered_cell(screen_, grid_, column, row);
+    const uint64_t picture = picture_generation();
+    const std::vector<uint8_t> now = cell_pixels(grid_, column, row);
+    if (cell.painted.empty() || cell.picture != picture) {
+      cell.beneath = now;
+    } else {
+      for (size_t k = 0; k < now.size(); ++k) {
+        if (now[k] != cell.painted[k]) cell.beneath[k] = now[k];
+      }
+    }
+    draw(column, row, c);
+    cell.painted = cell_pixels(grid_, column, row);
+    cell.picture = picture;
   }
 
  private:
+  // A glyph stays inside its own cell, so each cell's pixels are its own.
+  void draw(int column, int row, char c) {
+    const int left = column * grid_.cell_width;
+    const int top = row * grid_.cell_height;
+    set_viewport(left, top, left + grid_.cell_width - 1, top + grid_.cell_height - 1, true);
+    bar(0, 0, grid_.cell_width - 1, grid_.cell_height - 1);
+    if (c == ' ') return;
+    const std::array<char, 2> glyph{c, '\0'};
+    const int inset = std::max(0, (grid_.cell_width - text_width(glyph.data())) / 2);
+    out_text_xy(inset, glyph_top_, glyph.data());
+  }
+
   SavedGraphicsState saved_;  // first member: saved before and restored after everything
+  ConsoleScreen& screen_;
   ConsoleGrid grid_;
   int glyph_top_ = 0;
 };
@@ -196,4 +243,37 @@ void console_screen_write(std::string_view text) {
       ++s.column;
     }
   }
+}
+
+void console_screen_clear() {
+  ConsoleScreen& s = screen_state;
+  const ConsoleGrid g = console_grid();
+  const bool same_grid = s.covered_cell_width == g.cell_width && s.covered_cell_height == g.cell_height &&
+                         s.covered_columns == g.columns &&
+                         s.covered.size() == static_cast<size_t>(g.columns) * static_cast<size_t>(g.rows);
+  if (graphics_open() && same_grid) {
+    SavedGraphicsState saved;
+    set_viewport(0, 0, get_max_x(), get_max_y(), true);
+    const uint64_t picture = picture_generation();
+    for (size_t i = 0; i < s.covered.size(); ++i) {
+      const CoveredCell& cell = s.covered[i];
+      if (cell.painted.empty() || cell.picture != picture) continue;
+      const int column = static_cast<int>(i % static_cast<size_t>(g.columns));
+      const int row = static_cast<int>(i / static_cast<size_t>(g.columns));
+      const std::vector<uint8_t> now = cell_pixels(g, column, row);
+      for (size_t k = 0; k < now.size(); ++k) {
+        // Only the console's own pixels: the program's later drawing stays.
+        if (now[k] != cell.painted[k] || now[k] == cell.beneath[k]) continue;
+        const int x = column * g.cell_width + static_cast<int>(k % static_cast<size_t>(g.cell_width));
+        const int y = row * g.cell_height + static_cast<int>(k / static_cast<size_t>(g.cell_width));
+        put_pixel(x, y, cell.beneath[k]);
+      }
+    }
+  }
+  s.covered.clear();
+  s.covered_cell_width = s.covered_cell_height = s.covered_columns = 0;
+  s.column = 0;
+  s.row = 0;
+  s.pending_wrap = false;
+  s.blank_on_entry = false;
 }

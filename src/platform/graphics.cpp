@@ -60,6 +60,7 @@ struct Device {
   int16_t result = gr_no_init;
   bool registration_fails[4] = {false, false, false, false};
   GraphicsState state;
+  uint64_t picture_generation = 0;
 };
 
 Device& device() {
@@ -217,6 +218,7 @@ void open_graphics() {
   d.state.vp_bottom = d.screen.height - 1;
   d.open = true;
   d.result = gr_ok;
+  ++d.picture_generation;
   clear_device();
 }
 
@@ -248,6 +250,8 @@ int16_t get_max_y() { return static_cast<int16_t>(std::min(device().screen.heigh
 
 const Framebuffer& framebuffer() { return device().screen; }
 
+uint64_t picture_generation() { return device().picture_generation; }
+
 // --- drawing state ----------------------------------------------------------
 
 void set_viewport(int left, int top, int right, int bottom, bool clip) {
@@ -267,6 +271,7 @@ void set_viewport(int left, int top, int right, int bottom, bool clip) {
 void clear_device() {
   Framebuffer& fb = device().screen;
   std::fill(fb.pixels.begin(), fb.pixels.end(), colour_index(st().bk_colour));
+  ++device().picture_generation;
   st().cp_x = 0;
   st().cp_y = 0;
 }
@@ -275,6 +280,7 @@ void clear_viewport() {
   const GraphicsState& s = st();
   raster_fill_rect(device().screen, ClipRect{0, 0, device().screen.width - 1, device().screen.height - 1},
                    s.vp_left, s.vp_top, s.vp_right, s.vp_bottom, colour_index(s.bk_colour));
+  ++device().picture_generation;
   st().cp_x = 0;
   st().cp_y = 0;
 }

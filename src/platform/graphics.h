@@ -105,6 +105,9 @@ bool graphics_open();
 int16_t get_max_x();
 int16_t get_max_y();
 const Framebuffer& framebuffer();
+// Changes whenever the picture is replaced as a whole (opened, cleared), so a layer that remembers pixels of the screen
+// (the console's text over the graphics) can tell its copy is out of date.
+uint64_t picture_generation();
 
 // --- drawing state ----------------------------------------------------------
 void set_viewport(int left, int top, int right, int bottom, bool clip);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -44,6 +46,18 @@ class Console : public ::testing::Test {
     return n;
   }
   static int cell_area() { return console_grid().cell_width * console_grid().cell_height; }
+  static int pixels_not_blue() {
+    return static_cast<int>(std::count_if(framebuffer().pixels.begin(), framebuffer().pixels.end(),
+                                          [](uint8_t c) { return c != blue; }));
+  }
+  using Pixels = std::set<std::pair<int, int>>;
+  static Pixels pixels_not(uint8_t colour) {
+    Pixels p;
+    for (int y = 0; y < framebuffer().height; ++y)
+      for (int x = 0; x < framebuffer().width; ++x)
+        if (framebuffer().at(x, y) != colour) p.insert({x, y});
+    return p;
+  }
 };
 
 TEST_F(Console, TranscriptKeepsBothStreamsInTheOrderWritten) {
@@ -151,16 +165,89 @@ TEST_F(Console, TextIsDrawnInCellsAtTheCursorInLightGreyOnBlack) {
   EXPECT_GT(count_in_cell(0, 1, light_grey), 3);
   EXPECT_EQ(count_in_cell(1, 1, blue), cell_area());
 
-  // Clearing the text screen brings the cursor home and leaves the picture:
-  // the next text overwrites the top-left cells.
+  // Clearing the text screen brings the cursor home and takes the text
+  // away: the screen is blue again.
   console_clear();
   EXPECT_EQ(console_cursor_column(), 0);
   EXPECT_EQ(console_cursor_row(), 0);
-  EXPECT_GT(count_in_cell(0, 1, light_grey), 3);
-  const int before = count_in_cell(0, 0, light_grey);
+  EXPECT_EQ(pixels_not_blue(), 0);
   console_printf(" ");
   EXPECT_EQ(count_in_cell(0, 0, black), cell_area());
-  EXPECT_GT(before, 0);
+}
+
+// A picture in every colour, with no two neighbouring pixels alike.
+void draw_picture() {
+  for (int y = 0; y < 480; y += 3) {
+    set_colour(static_cast<int16_t>(y % 16));
+    line(0, y, 639, y + 40);
+  }
+  set_fill_style(solid_fill, light_grey);
+  bar(0, 100, 300, 120);
+  set_fill_style(solid_fill, black);
+  bar(300, 100, 639, 120);
+}
+
+// The empty-record ending clears the text screen between its two messages:
+// the second stands alone on its row, with the graphics around it as they
+// were before any console text.
+TEST_F(Console, ClearingTheTextScreenGivesBackTheGraphicsBeneath) {
+  open_blue_screen();
+  draw_picture();
+  const std::vector<uint8_t> picture = framebuffer().pixels;
+  console_printf("Record stored\n");
+  console_clear();
+  console_printf("%s", "\n\n\n    EMPTY RECORD - returning to system ");
+  console_printf("%s", std::string(200, 'x').c_str());  // over three rows, to the end of one
+  console_printf("\n%s", std::string(24, '\n').c_str());  // off the bottom: the top row blanked
+  console_printf("Top");
+  ASSERT_NE(framebuffer().pixels, picture);
+  console_clear();
+  EXPECT_EQ(framebuffer().pixels, picture);
+
+  console_printf("%s", "\n\n\nClose Window");
+  for (int column = 0; column < 80; ++column) {
+    SCOPED_TRACE(column);
+    const int black_cells = count_in_cell(column, 3, black);
+    if (column < 12) {
+      EXPECT_GT(black_cells, 0);
+    } else {
+      for (int y = 48; y < 64; ++y)
+        for (int x = column * 8; x < column * 8 + 8; ++x) ASSERT_EQ(framebuffer().at(x, y), picture[y * 640 + x]);
+    }
+  }
+}
+
+// What the program draws over console text after it stays when the text is
+// cleared; a cell written again keeps what it first covered.
+TEST_F(Console, ClearingKeepsWhatTheProgramDrewSince) {
+  open_blue_screen();
+  draw_picture();
+  const std::vector<uint8_t> picture = framebuffer().pixels;
+  console_printf("Create empty file ?");
+  console_printf("\rAgain");  // the first cells written twice
+  set_colour(yellow);
+  line(0, 5, 200, 5);  // across the console's first row
+  const Pixels yellow_line = [] {
+    Pixels p;
+    for (int x = 0; x <= 200; ++x) p.insert({x, 5});
+    return p;
+  }();
+  console_printf("\r12");  // and again, over the yellow line
+  console_clear();
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const uint8_t want = yellow_line.count({x, y}) != 0 ? uint8_t{yellow} : picture[y * 640 + x];
+      ASSERT_EQ(framebuffer().at(x, y), want) << x << ", " << y;
+    }
+  }
+
+  // A cleared screen stays cleared: the console keeps nothing of the
+  // picture it was written on.
+  console_printf("Record stored");
+  set_bk_colour(light_grey);
+  clear_device();
+  console_clear();
+  EXPECT_EQ(pixels_not(light_grey), Pixels{});
 }
 
 // Sets an unusual drawing state, optionally writes console text, then draws
