@@ -67,8 +67,9 @@ Placement place(int tw, int th, int ow, int oh) {
   Placement p;
   if (tw <= 0 || th <= 0 || ow <= 0 || oh <= 0) return p;
   const double scale = std::min(static_cast<double>(ow) / tw, static_cast<double>(oh) / th);
-  const int w = std::clamp(static_cast<int>(std::floor(tw * scale)), 1, ow);
-  const int h = std::clamp(static_cast<int>(std::floor(th * scale)), 1, oh);
+  // In range before the conversion, not after it.
+  const int w = static_cast<int>(std::clamp(std::floor(tw * scale), 1.0, static_cast<double>(ow)));
+  const int h = static_cast<int>(std::clamp(std::floor(th * scale), 1.0, static_cast<double>(oh)));
   p.rect = SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
   p.whole_multiple = w % tw == 0 && h % th == 0 && w / tw == h / th;
   p.visible = true;
