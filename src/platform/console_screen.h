@@ -17,9 +17,9 @@
 // - Clearing the text screen takes the text away again: every cell painted
 //   since the last clear gets back the graphics it covered, except where
 //   the program has drawn over the cell since (its drawing stays) or has
-//   replaced the whole picture (cleared it). A later drawing in exactly the
-//   console's own colours on its cells cannot be told from the console's
-//   text and goes with it.
+//   replaced the whole picture (cleared it, recoloured its background). A
+//   later drawing in exactly the console's own colours on its cells cannot
+//   be told from the console's text and goes with it.
 #pragma once
 
 #include <cstdint>

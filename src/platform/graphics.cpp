@@ -285,7 +285,18 @@ void clear_viewport() {
   st().cp_y = 0;
 }
 
-void set_bk_colour(int16_t colour) { st().bk_colour = static_cast<int16_t>(colour & 15); }
+// The background takes the new colour at once, so a screen cleared before
+// its background colour is set still stands on that colour. Whatever was
+// drawn in the old background colour goes with it, as with a palette entry.
+void set_bk_colour(int16_t colour) {
+  Device& d = device();
+  const auto next = static_cast<int16_t>(colour & 15);
+  if (d.open && next != st().bk_colour) {
+    std::replace(d.screen.pixels.begin(), d.screen.pixels.end(), colour_index(st().bk_colour), colour_index(next));
+    ++d.picture_generation;
+  }
+  st().bk_colour = next;
+}
 int16_t get_bk_colour() { return st().bk_colour; }
 void set_colour(int16_t colour) { st().colour = static_cast<int16_t>(colour & 15); }
 int16_t get_colour() { return st().colour; }

@@ -15,6 +15,9 @@
 //   (saturating, NaN-safe) before calling.
 // - Circles and arcs are always solid; their width follows the line style.
 //   Neither moves the current point.
+// - The background colour is the colour of the screen's background at once,
+//   as with a palette whose background entry is set: every pixel showing
+//   the old background colour takes the new one, and clearing uses it.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +108,8 @@ bool graphics_open();
 int16_t get_max_x();
 int16_t get_max_y();
 const Framebuffer& framebuffer();
-// Changes whenever the picture is replaced as a whole (opened, cleared), so a layer that remembers pixels of the screen
+// Changes whenever the picture is replaced as a whole (opened, cleared, the
+// background recoloured), so a layer that remembers pixels of the screen
 // (the console's text over the graphics) can tell its copy is out of date.
 uint64_t picture_generation();
 
@@ -113,7 +117,7 @@ uint64_t picture_generation();
 void set_viewport(int left, int top, int right, int bottom, bool clip);
 void clear_device();    // whole screen to the background colour; current point (0, 0)
 void clear_viewport();  // the viewport to the background colour; current point (0, 0)
-void set_bk_colour(int16_t colour);
+void set_bk_colour(int16_t colour);  // recolours the background at once (see above)
 int16_t get_bk_colour();
 void set_colour(int16_t colour);
 int16_t get_colour();

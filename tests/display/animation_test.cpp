@@ -289,7 +289,7 @@ TEST_F(Animation, AnyOtherAdmissionLeavesThePortPanelUndrawn) {
   ports.width = 0.35;
   ports.height = 0.34;
   const PixelRect r = panel_rect(ports);
-  EXPECT_EQ(count_colour(framebuffer(), r, black), (r.right - r.left + 1) * (r.bottom - r.top + 1));
+  EXPECT_EQ(count_colour(framebuffer(), r, light_grey), (r.right - r.left + 1) * (r.bottom - r.top + 1));
 }
 
 TEST_F(Animation, ZeroDimensionsAnimateWithoutFault) {

@@ -112,9 +112,9 @@ TEST_F(SummaryScreen, WithoutTheFlagOnlyTheGraphFrameIsDrawnAndNoKeyRead) {
   const PixelRect graph = panel_rect(graph_panel);
   EXPECT_EQ(f.at(graph.left, (graph.top + graph.bottom) / 2), blue);
   EXPECT_EQ(f.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.75)), cyan);
-  // Nothing of the rest of the summary: the lower half is still black and
-  // no curve is in the graph.
-  EXPECT_EQ(count_colour(f, {0, screen_row(0.57), 639, 479}, black), 640 * (479 - screen_row(0.57) + 1));
+  // Nothing of the rest of the summary: the lower half is still bare
+  // background and no curve is in the graph.
+  EXPECT_EQ(count_colour(f, {0, screen_row(0.57), 639, 479}, light_grey), 640 * (479 - screen_row(0.57) + 1));
   EXPECT_EQ(count_colour(f, graph, white), 0);
 }
 

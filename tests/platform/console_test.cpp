@@ -248,6 +248,12 @@ TEST_F(Console, ClearingKeepsWhatTheProgramDrewSince) {
   clear_device();
   console_clear();
   EXPECT_EQ(pixels_not(light_grey), Pixels{});
+  // Nor of a picture whose background took another colour.
+  console_printf("Record stored");
+  set_bk_colour(cyan);
+  const std::vector<uint8_t> recoloured = framebuffer().pixels;
+  console_clear();
+  EXPECT_EQ(framebuffer().pixels, recoloured);
 }
 
 // Sets an unusual drawing state, optionally writes console text, then draws

@@ -312,16 +312,52 @@ TEST_F(Graphics, ClearingFillsWithTheBackgroundColour) {
 
   set_colour(red);
   line(0, 0, 639, 479);
+  set_fill_style(solid_fill, yellow);
+  bar(0, 0, 200, 100);
   set_viewport(10, 20, 109, 69, true);
-  set_bk_colour(blue);
   clear_viewport();
-  EXPECT_EQ(pixels_of(blue), rect_pixels(10, 20, 109, 69));
-  EXPECT_EQ(framebuffer().at(0, 0), red);
+  EXPECT_EQ(framebuffer().at(0, 0), yellow);
+  EXPECT_EQ(framebuffer().at(150, 50), yellow);
   EXPECT_EQ(framebuffer().at(639, 479), red);
-  EXPECT_EQ(pixels_of(light_grey).size() + pixels_of(red).size() + pixels_of(blue).size(), 640u * 480u);
+  Pixels outside_the_viewport = pixels_not(light_grey);
+  for (const auto& p : rect_pixels(10, 20, 109, 69)) EXPECT_EQ(outside_the_viewport.erase(p), 0u);
+  EXPECT_EQ(box_of(pixels_of(yellow)), (Box{0, 0, 200, 100}));
   // The background colour is a palette number: higher bits are dropped.
   set_bk_colour(16 + 7);
   EXPECT_EQ(get_bk_colour(), light_grey);
+}
+
+// A screen cleared first and given its background colour afterwards stands
+// on that colour at once, as the please-wait screen does; what was drawn on
+// it keeps its colours, and the drawing state is untouched.
+TEST_F(Graphics, BackgroundColourTakesEffectAtOnce) {
+  set_colour(white);
+  line(0, 479, 639, 0);
+  set_fill_style(solid_fill, red);
+  bar(100, 100, 200, 150);
+  move_to(17, 23);
+  const Pixels white_lines = pixels_of(white), red_bar = pixels_of(red);
+
+  set_bk_colour(light_grey);
+  EXPECT_TRUE(pixels_of(black).empty());
+  EXPECT_EQ(pixels_of(light_grey).size(), 640u * 480u - white_lines.size() - red_bar.size());
+  EXPECT_EQ(pixels_of(white), white_lines);
+  EXPECT_EQ(pixels_of(red), red_bar);
+  EXPECT_EQ(get_colour(), white);
+  EXPECT_EQ(get_x(), 17);
+  EXPECT_EQ(get_y(), 23);
+
+  // The same colour again changes nothing; a clear gives the colour whole.
+  const std::vector<uint8_t> before = framebuffer().pixels;
+  set_bk_colour(light_grey);
+  EXPECT_EQ(framebuffer().pixels, before);
+  clear_device();
+  EXPECT_EQ(pixels_of(light_grey).size(), 640u * 480u);
+
+  // With the graphics closed nothing is recoloured.
+  close_graphics();
+  set_bk_colour(blue);
+  EXPECT_EQ(framebuffer().pixels, std::vector<uint8_t>(640u * 480u, light_grey));
 }
 
 TEST(ToPixel, DropsTheFractionAndSaturates) {
