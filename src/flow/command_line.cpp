@@ -21,6 +21,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/sdl_window.h"
 
@@ -190,7 +191,10 @@ bool make_shots_folder(const std::string& dir) {
 }
 
 // Runs the program and turns every way of ending it into an exit status.
-int run_to_status(HeadlessBackend* headless) {
+// In a window, a last console message (such as "Close Window", or why the
+// program stopped) stays on the screen until a key or the close button, as
+// it would stay on a console; the status is the program's own either way.
+int run_to_status(HeadlessBackend* headless, bool in_window) {
   int status = 0;
   try {
     run_program();
@@ -203,6 +207,7 @@ int run_to_status(HeadlessBackend* headless) {
   }
   // The last screen as the user left it, then back to text mode.
   if (headless != nullptr) headless->write_shot();
+  if (in_window) hold_unseen_console();
   if (graphics_open()) close_graphics();
   return status;
 }
@@ -237,10 +242,11 @@ int linkwright_main(int argc, char** argv) {
     }
     if (o.width > 0) set_screen_size(o.width, o.height);
     HeadlessBackend& headless = use_headless(HeadlessOptions{*keys, o.shots.value_or("")});
-    status = run_to_status(&headless);
+    status = run_to_status(&headless, false);
   } else {
     std::unique_ptr<Backend> window = make_sdl_backend();
-    if (window) {
+    const bool in_window = window != nullptr;
+    if (in_window) {
       const WindowSize best = best_screen_size();
       if (o.width > 0) {
         set_screen_size(o.width, o.height);
@@ -255,7 +261,7 @@ int linkwright_main(int argc, char** argv) {
       set_graphics_failure_hint(no_display_hint);
       install_backend(make_terminal_key_backend());
     }
-    status = run_to_status(nullptr);
+    status = run_to_status(nullptr, in_window);
   }
   std::fflush(nullptr);
   return status;

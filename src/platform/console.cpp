@@ -15,6 +15,7 @@ namespace {
 
 struct ConsoleLog {
   std::string transcript;
+  size_t seen = 0;  // how much of the transcript stood on the screen at the last key read
 };
 ConsoleLog console_log;
 
@@ -92,7 +93,12 @@ void console_clear() { console_screen_clear(); }
 
 const std::string& console_transcript() { return console_log.transcript; }
 
+void console_mark_seen() { console_log.seen = console_log.transcript.size(); }
+
+bool console_unseen() { return console_log.transcript.size() > console_log.seen; }
+
 void console_reset_transcript() {
   console_log.transcript.clear();
+  console_log.seen = 0;
   reset_console_screen();
 }

@@ -21,6 +21,12 @@ int console_error_printf(const char* format, ...) __attribute__((format(printf, 
 // cursor goes back to the top-left cell.
 void console_clear();
 
+// What the user has had the chance to read: every key read marks all console
+// text written so far as seen; console_unseen() tells whether text has been
+// written since.
+void console_mark_seen();
+bool console_unseen();
+
 const std::string& console_transcript();
 // A fresh console for a test: empty transcript, text cursor at the top-left.
 void console_reset_transcript();

@@ -2,9 +2,21 @@
 #include "platform/keyboard.h"
 
 #include "platform/backend.h"
+#include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/program_end.h"
 
 int getch() {
   if (graphics_open()) backend().present(framebuffer());
+  console_mark_seen();
   return backend().read_key();
+}
+
+void hold_unseen_console() {
+  if (!console_unseen()) return;
+  try {
+    getch();
+  } catch (const ProgramEnd&) {
+    // Closing the window is the user's answer; the program's own status stands.
+  }
 }

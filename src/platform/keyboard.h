@@ -13,6 +13,12 @@ constexpr int key_extended = 0;
 
 int getch();
 
+// For a program about to end: when console text was written since the last
+// key read (a last message such as "Close Window"), the screen is shown and
+// one key is awaited, so the message can be read before the window goes.
+// Returns at once otherwise. The window's close button counts as the key.
+void hold_unseen_console();
+
 // One keystroke from the terminal, for a program that has no window: when
 // standard input is a terminal, reads one byte in raw mode without echo
 // (the terminal's settings are restored afterwards and the rest of a

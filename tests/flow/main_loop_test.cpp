@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flow/screen_log.h"
+#include "platform/console.h"
 
 namespace flow_test {
 namespace {
@@ -41,6 +42,8 @@ TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
   EXPECT_FALSE(graphics_open());
   EXPECT_EQ(record_state.record_file, nullptr);
   EXPECT_EQ(quit_requested, 1);
+  // Quit leaves no console text unread, so a window closes at once.
+  EXPECT_FALSE(console_unseen()) << console_transcript();
 
   // The title stands 5000 ms before anything reads a key; the please-wait
   // text 2000 ms. Nothing else waits.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/sdl_window.h"
 #include "support/test_support.h"
@@ -30,6 +31,25 @@ TEST(Keyboard, GetchGivesOneCodePerCallInOrder) {
   EXPECT_EQ(console_transcript(), "");
   // With the keys used up the program ends (status 3) rather than hang.
   EXPECT_EQ(test_support::run_to_end([] { getch(); }), 3);
+}
+
+TEST(Keyboard, AnUnreadLastMessageHoldsForOneKey) {
+  HeadlessBackend& h = test_support::start_headless("abc");
+  hold_unseen_console();  // nothing written: no key taken
+  EXPECT_EQ(h.keys_left(), 3u);
+  console_printf("Close Window");
+  hold_unseen_console();  // the message waits for one key
+  EXPECT_EQ(h.keys_left(), 2u);
+  hold_unseen_console();  // and is seen now
+  EXPECT_EQ(h.keys_left(), 2u);
+  console_printf("Cannot open Results file\n");
+  getch();  // a key read after the text: the user had it before them
+  hold_unseen_console();
+  EXPECT_EQ(h.keys_left(), 1u);
+  // With no key to come (the window closed), the hold ends quietly.
+  getch();
+  console_printf("last words");
+  EXPECT_EQ(test_support::run_to_end(hold_unseen_console), -1);
 }
 
 TEST(Clock, DelaysAreRecordedInOrderAndTakeNoRealTime) {
