@@ -8,5 +8,8 @@ cmake --build "$here/build/bench" -j "$(nproc)"
 for b in "$here"/build/bench/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  (cd "$(mktemp -d)" && "$b" "$@")
+  # Each runs in a scratch folder of its own, removed afterwards.
+  scratch=$(mktemp -d)
+  (cd "$scratch" && "$b" "$@")
+  rm -rf "$scratch"
 done
