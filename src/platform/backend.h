@@ -3,10 +3,27 @@
 // clock, mouse and graphics device reach the backend only through this.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 #include "platform/graphics.h"
+
+// The box a mouse position is confined to, as the program last set it; the
+// two ends of a limit may come in either order. Every backend keeps one.
+struct MouseLimits {
+  int16_t min_x = 0, max_x = 32767, min_y = 0, max_y = 32767;
+  void limit_x(int16_t a, int16_t b) {
+    min_x = std::min(a, b);
+    max_x = std::max(a, b);
+  }
+  void limit_y(int16_t a, int16_t b) {
+    min_y = std::min(a, b);
+    max_y = std::max(a, b);
+  }
+  int16_t clamp_x(int x) const { return static_cast<int16_t>(std::clamp<int>(x, min_x, max_x)); }
+  int16_t clamp_y(int y) const { return static_cast<int16_t>(std::clamp<int>(y, min_y, max_y)); }
+};
 
 class Backend {
  public:

@@ -31,30 +31,29 @@ void emit(FILE* stream, std::string_view text) {
   console_screen_write(text);
 }
 
-// Formats into a string of whatever length the text needs; returns the
-// length, or a negative count when the format fails.
-int format(std::string& out, const char* format_text, va_list args) {
+// Formats into a string of whatever length the text needs and writes it to
+// the stream; returns the length, or a negative count when the format fails
+// (nothing is written then).
+int emit_formatted(FILE* stream, const char* format_text, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int n = std::vsnprintf(nullptr, 0, format_text, copy);
   va_end(copy);
   if (n < 0) return n;
-  out.assign(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(out.data(), out.size(), format_text, args);
-  out.resize(static_cast<size_t>(n));
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format_text, args);
+  text.resize(static_cast<size_t>(n));
+  emit(stream, text);
   return n;
 }
 
 }  // namespace
 
 int console_printf(const char* format_text, ...) {
-  std::string text;
   va_list args;
   va_start(args, format_text);
-  const int n = format(text, format_text, args);
+  const int n = emit_formatted(stdout, format_text, args);
   va_end(args);
-  if (n < 0) return n;
-  emit(stdout, text);
   return n;
 }
 
@@ -79,13 +78,10 @@ void console_error_report(const char* text) {
 }
 
 int console_error_printf(const char* format_text, ...) {
-  std::string text;
   va_list args;
   va_start(args, format_text);
-  const int n = format(text, format_text, args);
+  const int n = emit_formatted(stderr, format_text, args);
   va_end(args);
-  if (n < 0) return n;
-  emit(stderr, text);
   return n;
 }
 

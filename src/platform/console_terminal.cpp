@@ -80,26 +80,20 @@ class TerminalKeyBackend final : public Backend {
   void mouse_show() override {}
   void mouse_hide() override {}
   int16_t mouse_read(int16_t& column, int16_t& row) override {
-    column = std::clamp(column_, min_x_, max_x_);
-    row = std::clamp(row_, min_y_, max_y_);
+    column = limits_.clamp_x(column_);
+    row = limits_.clamp_y(row_);
     return 0;
   }
   void mouse_set_position(int16_t column, int16_t row) override {
     column_ = column;
     row_ = row;
   }
-  void mouse_limit_x(int16_t min, int16_t max) override {
-    min_x_ = std::min(min, max);
-    max_x_ = std::max(min, max);
-  }
-  void mouse_limit_y(int16_t min, int16_t max) override {
-    min_y_ = std::min(min, max);
-    max_y_ = std::max(min, max);
-  }
+  void mouse_limit_x(int16_t min, int16_t max) override { limits_.limit_x(min, max); }
+  void mouse_limit_y(int16_t min, int16_t max) override { limits_.limit_y(min, max); }
 
  private:
   int16_t column_ = 0, row_ = 0;
-  int16_t min_x_ = 0, max_x_ = 32767, min_y_ = 0, max_y_ = 32767;
+  MouseLimits limits_;
 };
 
 }  // namespace

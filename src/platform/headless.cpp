@@ -63,8 +63,8 @@ void HeadlessBackend::mouse_show() { mouse_visible_ = true; }
 void HeadlessBackend::mouse_hide() { mouse_visible_ = false; }
 
 int16_t HeadlessBackend::mouse_read(int16_t& column, int16_t& row) {
-  column = std::clamp(mouse_x_, min_x_, max_x_);
-  row = std::clamp(mouse_y_, min_y_, max_y_);
+  column = limits_.clamp_x(mouse_x_);
+  row = limits_.clamp_y(mouse_y_);
   return buttons_;
 }
 
@@ -74,13 +74,11 @@ void HeadlessBackend::mouse_set_position(int16_t column, int16_t row) {
 }
 
 void HeadlessBackend::mouse_limit_x(int16_t min, int16_t max) {
-  min_x_ = std::min(min, max);
-  max_x_ = std::max(min, max);
+  limits_.limit_x(min, max);
 }
 
 void HeadlessBackend::mouse_limit_y(int16_t min, int16_t max) {
-  min_y_ = std::min(min, max);
-  max_y_ = std::max(min, max);
+  limits_.limit_y(min, max);
 }
 
 HeadlessBackend& use_headless(HeadlessOptions options) {

@@ -32,10 +32,10 @@ class HeadlessBackend final : public Backend {
   // The scripted mouse.
   void set_mouse(int16_t column, int16_t row, int16_t buttons);
   bool mouse_visible() const { return mouse_visible_; }
-  int16_t mouse_min_x() const { return min_x_; }
-  int16_t mouse_max_x() const { return max_x_; }
-  int16_t mouse_min_y() const { return min_y_; }
-  int16_t mouse_max_y() const { return max_y_; }
+  int16_t mouse_min_x() const { return limits_.min_x; }
+  int16_t mouse_max_x() const { return limits_.max_x; }
+  int16_t mouse_min_y() const { return limits_.min_y; }
+  int16_t mouse_max_y() const { return limits_.max_y; }
 
   bool open_display(int width, int height) override;
   void close_display() override;
@@ -59,7 +59,7 @@ class HeadlessBackend final : public Backend {
   int shots_written_ = 0;
   bool mouse_visible_ = false;
   int16_t mouse_x_ = 0, mouse_y_ = 0, buttons_ = 0;
-  int16_t min_x_ = 0, max_x_ = 32767, min_y_ = 0, max_y_ = 32767;
+  MouseLimits limits_;
 };
 
 // Installs a fresh headless backend (and returns it) for a test or a

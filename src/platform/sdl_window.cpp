@@ -176,8 +176,8 @@ class SdlBackend final : public Backend {
     const Uint32 state = SDL_GetMouseState(nullptr, nullptr);
     int x = placed_column_, y = placed_row_;
     if (!placed_) window_to_screen(pointer_x_, pointer_y_, x, y);
-    column = static_cast<int16_t>(std::clamp(x, static_cast<int>(min_x_), static_cast<int>(max_x_)));
-    row = static_cast<int16_t>(std::clamp(y, static_cast<int>(min_y_), static_cast<int>(max_y_)));
+    column = limits_.clamp_x(x);
+    row = limits_.clamp_y(y);
     int16_t buttons = 0;
     if ((state & SDL_BUTTON_LMASK) != 0) buttons |= 1;
     if ((state & SDL_BUTTON_RMASK) != 0) buttons |= 2;
@@ -196,14 +196,8 @@ class SdlBackend final : public Backend {
     SDL_WarpMouseInWindow(window_, warp_x_, warp_y_);
   }
 
-  void mouse_limit_x(int16_t min, int16_t max) override {
-    min_x_ = std::min(min, max);
-    max_x_ = std::max(min, max);
-  }
-  void mouse_limit_y(int16_t min, int16_t max) override {
-    min_y_ = std::min(min, max);
-    max_y_ = std::max(min, max);
-  }
+  void mouse_limit_x(int16_t min, int16_t max) override { limits_.limit_x(min, max); }
+  void mouse_limit_y(int16_t min, int16_t max) override { limits_.limit_y(min, max); }
 
  private:
   WindowSize fit_to_display(int width, int height) const {
@@ -444,7 +438,7 @@ class SdlBackend final : public Backend {
   bool placed_ = false;                // the program placed the cursor since it last moved
   int placed_column_ = 0, placed_row_ = 0;
   int warp_x_ = -1, warp_y_ = -1;
-  int16_t min_x_ = 0, max_x_ = 32767, min_y_ = 0, max_y_ = 32767;
+  MouseLimits limits_;
 };
 
 }  // namespace
