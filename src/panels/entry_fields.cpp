@@ -61,8 +61,8 @@ char widest_key(Field field, int count, const std::string& tail) {
   int widest_width = -1;
   for (int key = ' '; key <= '~'; ++key) {
     if (!field.accepts(key)) continue;
-    const std::string text = std::string(static_cast<size_t>(count == 0 ? 1 : field.limit - 1),
-                                         static_cast<char>(key)) + tail;
+    const std::string text =
+        std::string(static_cast<size_t>(count == 0 ? 1 : field.limit - 1), static_cast<char>(key)) + tail;
     const int width = text_width(text.c_str());
     if (width > widest_width) {
       widest = static_cast<char>(key);

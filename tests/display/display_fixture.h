@@ -195,8 +195,8 @@ inline ::testing::AssertionResult texts_stay_in_their_panels(const std::vector<S
     const ScreenPanel* own = nullptr;
     for (const ScreenPanel& p : panels)
       if (p.rect.contains(t.x, t.y)) own = &p;
-    const auto label = std::find_if(edge_labels.begin(), edge_labels.end(),
-                                    [&](const EdgeLabel& l) { return l.text == t.text; });
+    const auto label =
+        std::find_if(edge_labels.begin(), edge_labels.end(), [&](const EdgeLabel& l) { return l.text == t.text; });
     std::string fault;
     if (label != edge_labels.end()) {
       for (const ScreenPanel& p : panels)
@@ -212,12 +212,12 @@ inline ::testing::AssertionResult texts_stay_in_their_panels(const std::vector<S
     }
     if (fault.empty()) continue;
     if (++fault_count <= 10)
-      faults << "\n\"" << t.text << "\" at (" << t.x << ", " << t.y << "), ink (" << t.left << ", " << t.top
-             << ")-(" << t.right << ", " << t.bottom << "): " << fault;
+      faults << "\n\"" << t.text << "\" at (" << t.x << ", " << t.y << "), ink (" << t.left << ", " << t.top << ")-("
+             << t.right << ", " << t.bottom << "): " << fault;
   }
   if (fault_count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << fault_count << " of " << texts.size() << " texts out of place:"
-                                       << faults.str();
+  return ::testing::AssertionFailure() << fault_count << " of " << texts.size()
+                                       << " texts out of place:" << faults.str();
 }
 
 // How many pixels of a colour a rectangle of the screen holds.

@@ -125,7 +125,7 @@ TEST_F(Reference, DimensionScreen) {
     ASSERT_EQ(run_review(engine, edit_keys, size.width, size.height,
                          [&](int read) {
                            if (read == 1) record_text_ink(true);  // the edit pass begins
-                           if (read != 7) return;                  // "Y", two Enters, "12.5"
+                           if (read != 7) return;                 // "Y", two Enters, "12.5"
                            at_enter = framebuffer();
                            EXPECT_TRUE(texts_stay_in_their_panels(dimension_screen_panels()));
                          }),

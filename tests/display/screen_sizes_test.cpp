@@ -15,7 +15,7 @@ struct Size {
 };
 
 // 64 to 8192 pixels each way, square, tall, wide and odd.
-constexpr Size sizes[] = {{640, 480}, {480, 960}, {800, 800}, {1000, 480}, {64, 64},   {64, 8192},
+constexpr Size sizes[] = {{640, 480}, {480, 960},  {800, 800},  {1000, 480}, {64, 64},    {64, 8192},
                           {8192, 64}, {333, 1001}, {1500, 210}, {1024, 768}, {8192, 8192}};
 
 class ScreenSizes : public ScreenTest {

@@ -45,8 +45,7 @@ class KeysWithLook final : public test_support::ScriptBackend {
 
 // A screen of this size on these keys, graphics started, every text's ink
 // recorded from here on.
-inline void open_sized_screen(int width, int height, const std::string& keys,
-                              std::function<void(int)> at_read = {}) {
+inline void open_sized_screen(int width, int height, const std::string& keys, std::function<void(int)> at_read = {}) {
   set_screen_size(width, height);
   install_backend(std::make_unique<KeysWithLook>(keys, std::move(at_read)));
   console_reset_transcript();
@@ -74,8 +73,8 @@ inline std::vector<ScreenPanel> summary_panels() {
 }
 
 inline std::vector<ScreenPanel> animation_panels(const AnimationState& s) {
-  return {screen_panel("graph", graph_panel),        screen_panel("ports", s.port_panel),
-          screen_panel("linkage", s.linkage_panel),  screen_panel("read-out", s.readout_panel),
+  return {screen_panel("graph", graph_panel),         screen_panel("ports", s.port_panel),
+          screen_panel("linkage", s.linkage_panel),   screen_panel("read-out", s.readout_panel),
           screen_panel("key help", s.key_help_panel), screen_panel("engine line", s.engine_line_panel)};
 }
 

@@ -206,8 +206,8 @@ TEST_F(Text, ScalesAlongTheTighterDirectionOfTheScreen) {
     int width, height;
     double factor;  // the smaller of width / 640 and height / 480
   };
-  for (const Case c : {Case{1280, 960, 2}, Case{480, 960, 0.75}, Case{1000, 480, 1}, Case{2000, 720, 1.5},
-                       Case{800, 800, 1.25}}) {
+  for (const Case c :
+       {Case{1280, 960, 2}, Case{480, 960, 0.75}, Case{1000, 480, 1}, Case{2000, 720, 1.5}, Case{800, 800, 1.25}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     open_screen(c.width, c.height);
     normal_text();
