@@ -52,9 +52,9 @@ TEST_F(ScreenSizes, AnimationTextsStayInTheirPanels) {
 }
 
 TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
-  // Every dimension typed to the field's limit of ten characters, then a
-  // new name of fourteen wide letters ended by Enter (the list of the
-  // dimensions that follows is checked on its own).
+  // The list of the dimensions under the longest stored name; the edit
+  // pass with every dimension typed to the field's limit of ten characters
+  // and a new name of fourteen wide letters ended by Enter; the list again.
   std::string edit_keys;
   for (int i = 0; i < dimension_count; ++i) edit_keys += i % 2 == 0 ? "-123.45678" : "2000.00000";
   edit_keys += "MWMWMWMWMWMWMW\r";
@@ -62,17 +62,21 @@ TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
   EngineRecord engine = widest_engine();
   for (const Size s : sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
-    bool checked = false;
+    int checked = 0;
     const int status = run_review(engine, edit_keys, s.width, s.height, [&](int read) {
-      if (read == 1) record_text_ink(true);  // the edit pass begins
-      if (read != rename_enter) return;
-      EXPECT_TRUE(texts_stay_in_their_panels(dimension_screen_panels())) << "the edit pass";
-      checked = true;
-      record_text_ink(true);  // the list of the dimensions from here on
+      if (read == 0) {
+        EXPECT_TRUE(texts_stay_in_their_panels(review_list_panels())) << "the list under the stored name";
+        ++checked;
+        record_text_ink(true);  // the edit pass from here on
+      } else if (read == rename_enter) {
+        EXPECT_TRUE(texts_stay_in_their_panels(dimension_screen_panels())) << "the edit pass";
+        ++checked;
+        record_text_ink(true);  // the list again from here on
+      }
     });
     EXPECT_EQ(status, -1);
-    EXPECT_TRUE(checked);
-    EXPECT_TRUE(texts_stay_in_their_panels(review_list_panels())) << "the list of the dimensions";
+    EXPECT_EQ(checked, 2);
+    EXPECT_TRUE(texts_stay_in_their_panels(review_list_panels())) << "the list under the new name";
   }
 }
 

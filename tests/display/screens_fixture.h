@@ -54,7 +54,7 @@ inline void open_sized_screen(int width, int height, const std::string& keys, st
 }
 
 // A 29-character name, the longest a record holds, in wide letters.
-inline const char* longest_name() { return "MWMWMWMWMWMWMWMWMWMWMWMWMWMWM"; }
+inline const char* longest_name() { return "mWmWmWmWmWmWmWmWmWmWmWmWmWmWm"; }
 
 // The full-size engine under the longest name, computed at 20 degrees: the
 // widest figures of the summary.

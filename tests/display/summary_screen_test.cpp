@@ -196,6 +196,58 @@ TEST_F(SummaryScreen, EveryTextLiesInsideItsPanelInItsColour) {
   }
 }
 
+// The engine's title keeps the height of large text for every name; a name
+// that fits is drawn in large text exactly, a long one narrower, inside the
+// panel and never narrower than half the width of large text.
+TEST_F(SummaryScreen, TheEnginesTitleHoldsANameOfTwentyNineCharacters) {
+  struct Case {
+    const char* name;
+    bool narrowed;
+  };
+  const Case cases[] = {
+      {"Test engine", false},
+      {"Express 4-4-0 No. 1063 Majes", false},
+      {"MWMWMWMWMWMWMWMWMWMWMWMWMWMWM", true},
+      {"WOLVERHAMPTON WANDERERS 45508", false},
+      {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmm", true},
+  };
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_record_name(engine, c.name);
+    start_screen("x");
+    record_text_ink(true);
+    show_summary(engine, 1);
+    const std::string title = std::string("  ENGINE: ") + c.name;
+    const auto drawn = std::find_if(recorded_text_ink().begin(), recorded_text_ink().end(),
+                                    [&](const TextInk& t) { return t.text == title; });
+    ASSERT_NE(drawn, recorded_text_ink().end());
+    const TextInk ink = *drawn;
+    record_text_ink(false);
+
+    const PixelRect panel = panel_rect(engine_data_panel);
+    EXPECT_TRUE(panel.contains(ink.left, ink.top) && panel.contains(ink.right, ink.bottom))
+        << "ink columns " << ink.left << ".." << ink.right << ", the panel's " << panel.left << ".." << panel.right;
+    // The same title in large text, on its own.
+    start_graphics();
+    set_large_text();
+    const int large_width = text_width(title.c_str());
+    record_text_ink(true);
+    out_text_xy(ink.x, ink.y, title.c_str());
+    const TextInk large = recorded_text_ink().back();
+    record_text_ink(false);
+    EXPECT_EQ(ink.top, large.top);
+    EXPECT_EQ(ink.bottom, large.bottom);
+    if (c.narrowed) {
+      EXPECT_LT(ink.right, large.right);
+      EXPECT_GE(ink.right - ink.left, (large.right - large.left) / 2);
+    } else {
+      EXPECT_EQ(ink.right, large.right);
+      EXPECT_LE(ink.x + large_width, panel.right);
+    }
+  }
+}
+
 // The valve-events panel as it should read: the title and these lines,
 // drawn on a fresh screen, compared pixel for pixel with the summary's.
 void expect_events_panel_reads(const Framebuffer& summary,
