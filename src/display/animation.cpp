@@ -140,8 +140,8 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   // The valve diagram grows by one segment.
   set_colour(yellow);
-  panel_move_to(graph_panel, graph_u(gear, m.piston_motion[i - 1]), graph_v(gear, m.valve_motion[i - 1]));
-  panel_line_to(graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m.valve_motion[i]));
+  panel_move_to(graph_panel, graph_u(gear, m.piston_motion[i - 1]), graph_v(gear, m, m.valve_motion[i - 1]));
+  panel_line_to(graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m, m.valve_motion[i]));
 
   draw_panel(s.readout_panel, 0.12, 0.5, 0.3, 0.05, white, dark_grey);
   panel_printf(s.readout_panel, 0.1, 0.7, "valve %5.3f  piston %5.3f", m.valve_motion[i], m.piston_motion[i]);

@@ -77,7 +77,11 @@ constexpr Label labels[] = {
 }  // namespace
 
 void draw_linkage_diagram() {
-  // A fresh screen and every drawing setting at its start-up value.
+  // A fresh screen and every drawing setting at its start-up value; the
+  // line style goes back to the one found at the end, so whatever the pass
+  // draws after the review looks the same whether or not the dimensions
+  // were edited.
+  const LineSettings found = get_line_settings();
   start_graphics();
   Panel diagram_panel;
   draw_panel(diagram_panel, 0.15, 0.01, 0.7, 0.7, light_grey, white);
@@ -171,4 +175,5 @@ void draw_linkage_diagram() {
   pen.line(D(90, 14), D(86.5, 5));
   pen.line(D(101, -23.5), lower_rod_pin);
   for (const Label& label : labels) pen.text(label.at, label.text);
+  set_line_style(found.style, found.pattern, found.thickness);
 }

@@ -1,5 +1,7 @@
 #include "display/motion_graphs.h"
 
+#include <cmath>
+
 #include "display/display_text.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
@@ -8,8 +10,24 @@ double graph_u(const GearModel& gear, double piston) {
   return 0.5 + scale_ratio(0.8 * piston, 2 * gear.crank_radius);
 }
 
-double graph_v(const GearModel& gear, double valve) {
-  return 0.5 + scale_ratio(valve, 6 * gear.steam_lap);
+namespace {
+// How far from mid position the largest excursion of a gear without lap is
+// drawn, as a fraction of the panel's height.
+constexpr double no_lap_excursion = 0.4;
+}  // namespace
+
+double valve_scale(const GearModel& gear, const MotionTable& motion) {
+  if (gear.steam_lap != 0) return 6 * gear.steam_lap;
+  double largest = 0;
+  for (int i = 0; i < crank_positions; ++i) {
+    const double excursion = std::fabs(motion.valve_motion[i]);
+    if (std::isfinite(excursion) && excursion > largest) largest = excursion;
+  }
+  return largest / no_lap_excursion;
+}
+
+double graph_v(const GearModel& gear, const MotionTable& motion, double valve) {
+  return 0.5 + scale_ratio(valve, valve_scale(gear, motion));
 }
 
 void draw_graph_frame(const GearModel& gear) {
@@ -47,7 +65,7 @@ void draw_graph_frame(const GearModel& gear) {
 void plot_valve_diagram(const GearModel& gear) {
   const MotionTable& m = gear_state.motion;
   // From position 0 round to 179; the step from 179 back to 0 is left open.
-  panel_move_to(graph_panel, graph_u(gear, m.piston_motion[0]), graph_v(gear, m.valve_motion[0]));
+  panel_move_to(graph_panel, graph_u(gear, m.piston_motion[0]), graph_v(gear, m, m.valve_motion[0]));
   for (int i = 0; i < crank_positions; ++i)
-    panel_line_to(graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m.valve_motion[i]));
+    panel_line_to(graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m, m.valve_motion[i]));
 }

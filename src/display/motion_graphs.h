@@ -3,14 +3,22 @@
 #pragma once
 
 #include "model/gear_model.h"
+#include "model/gear_state.h"
 #include "panels/panel.h"
 
 extern Panel graph_panel;
 
 // u of a piston displacement: the stroke -R..+R fills 0.1..0.9.
 double graph_u(const GearModel& gear, double piston);
-// v of a valve displacement: six steam laps over the panel height.
-double graph_v(const GearModel& gear, double valve);
+// The valve displacement the panel's height holds: six steam laps. A gear
+// with no lap gives no such scale, so its valve's largest excursion either
+// side of mid position (over positions 0..179 of the motion) is made to
+// stand 0.4 of the height from the middle, about where the travel of a gear
+// of ordinary proportions stands; a valve that never moves gives 0.
+double valve_scale(const GearModel& gear, const MotionTable& motion);
+// v of a valve displacement: 0.5 + valve / valve_scale, mid position at 0.5
+// (and everything there when the scale is 0).
+double graph_v(const GearModel& gear, const MotionTable& motion, double valve);
 
 void draw_graph_frame(const GearModel& gear);
 void plot_valve_diagram(const GearModel& gear);

@@ -1,6 +1,7 @@
 // The summary screen: valve diagram, valve events of both cylinder ends and
 // the engine's data, until any key.
 #include <array>
+#include <cstdio>
 #include <optional>
 
 #include "display/display_text.h"
@@ -62,10 +63,25 @@ void draw_valve_events(const GearModel& gear, const ValveEventFigures& f) {
                         f.percent[crank_compression], f.crank_lead, f.crank_opening});
 }
 
+// The engine's title in large text. A stored name may have 29 characters,
+// which in large text would run out of the panel: the title is then drawn
+// narrower, as wide as the panel allows (at the least half as wide as
+// large text), at the same height.
+void draw_engine_title(const EngineRecord& engine) {
+  char title[panel_text_buffer];
+  std::snprintf(title, sizeof title, "  ENGINE: %s", record_name(engine).c_str());
+  const int room = panel_column(engine_data_panel, 1) - 1 - panel_column(engine_data_panel, text_u);
+  set_large_text();
+  for (int16_t across = 23; across >= 12 && text_width(title) > room; --across) {
+    set_user_char_size(across, 16, 9, 4);  // large text is 24/16 across
+    set_text_style(small_font, horiz_dir, user_char_size);
+  }
+  panel_printf(engine_data_panel, text_u, 0.995, "%s", title);
+}
+
 void draw_engine_data(const EngineRecord& engine) {
   draw_panel(engine_data_panel, 0.03, 0.03, 0.49, 0.85, blue, white);
-  set_large_text();
-  panel_printf(engine_data_panel, text_u, 0.995, "  ENGINE: %s", record_name(engine).c_str());
+  draw_engine_title(engine);
   set_normal_text();  // in the outline colour, blue
 
   panel_printf(engine_data_panel, text_u, 0.94, " Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)",

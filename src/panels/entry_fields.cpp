@@ -52,10 +52,46 @@ int read_field_key() {
   }
 }
 
+// The widest character the field takes with count characters typed, judged
+// by the width of the text it makes with the tail after it (so the
+// rounding of a single small character cannot hide the difference).
+char widest_key(Field field, int count, const std::string& tail) {
+  field.count = count;
+  char widest = '\0';
+  int widest_width = -1;
+  for (int key = ' '; key <= '~'; ++key) {
+    if (!field.accepts(key)) continue;
+    const std::string text =
+        std::string(static_cast<size_t>(count == 0 ? 1 : field.limit - 1), static_cast<char>(key)) + tail;
+    const int width = text_width(text.c_str());
+    if (width > widest_width) {
+      widest = static_cast<char>(key);
+      widest_width = width;
+    }
+  }
+  return widest;
+}
+
+// Where the field's text starts: at the field point, unless the longest
+// text the field can hold (its limit in the widest characters it takes)
+// would then run past the panel's right edge. The text then starts as far
+// left as it must to end inside the outline, though never left of the
+// panel, so every character typed stands on the panel's fill, readable,
+// and is blanked with the panel.
+int field_column(const Panel& p, double u, const Field& field) {
+  const int column = panel_column(p, u);
+  std::string tail;
+  if (field.limit > 1) tail.assign(static_cast<size_t>(field.limit - 1), widest_key(field, 1, ""));
+  const std::string longest = widest_key(field, 0, tail) + tail;
+  const int latest_start = panel_column(p, 1) - 1 - text_width(longest.c_str());
+  if (column <= latest_start) return column;
+  return std::max(latest_start, panel_column(p, 0) + 1);
+}
+
 // Runs the editing loop; true when text was entered (false when Enter was
 // pressed on an empty field). The text is field.working.c_str().
 bool edit(const Panel& p, double u, double v, Field& field) {
-  const int column = panel_column(p, u);
+  const int column = field_column(p, u, field);
   const int row = panel_row(p, v);
   field.working.assign(static_cast<size_t>(field.limit) + 1, '\0');
   field.count = 0;

@@ -3,7 +3,9 @@
 // repaints it in the panel's fill colour and redraws it shorter; the field
 // ends on Enter or when the limit is reached. Enter on an empty field leaves
 // the destination unwritten. Extended keys (0 and the code after it) are
-// ignored entirely.
+// ignored entirely. The text is drawn at the field point, or further left
+// when the field's longest text would not fit the panel there: whatever is
+// typed stays inside the panel.
 #pragma once
 
 #include <cstdint>

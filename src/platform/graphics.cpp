@@ -1,15 +1,19 @@
 // The graphics device (see graphics.h): the drawing state, the viewport
 // arithmetic and the stroke-font text, on top of the rasteriser.
 //
-// Sizes are given for a screen of 480 rows; at any other height the text
-// sizes, the thick line width and the pattern pitch scale with the height,
-// so a screen keeps its layout at every size.
+// Sizes are given for a screen of 640 x 480. On any other screen the text
+// sizes, the thick line width and the pattern pitch scale by the smaller of
+// the two ratios of its size to that one, while the screens' positions scale
+// each way on its own: a text that fits its panel at 640 x 480 therefore fits
+// it at every size, tall or wide, instead of running into its neighbours.
 #include "platform/graphics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/raster.h"
@@ -61,6 +65,8 @@ struct Device {
   bool registration_fails[4] = {false, false, false, false};
   GraphicsState state;
   uint64_t picture_generation = 0;
+  bool recording_text_ink = false;
+  std::vector<TextInk> text_ink;
 };
 
 Device& device() {
@@ -70,11 +76,15 @@ Device& device() {
 
 GraphicsState& st() { return device().state; }
 
-// How much larger than a 480-row screen this one is.
-double height_factor() { return device().screen.height / 480.0; }
+// How much larger than 640 x 480 this screen is, along the tighter of its
+// two directions.
+double size_factor() {
+  const Framebuffer& s = device().screen;
+  return std::min(s.width / 640.0, s.height / 480.0);
+}
 
-int scaled_at_least_one(double pixels_at_480) {
-  const double v = std::floor(pixels_at_480 * height_factor() + 0.5);
+int scaled_at_least_one(double pixels_at_640) {
+  const double v = std::floor(pixels_at_640 * size_factor() + 0.5);
   return static_cast<int>(std::clamp(v, 1.0, 1000.0));
 }
 
@@ -128,7 +138,7 @@ void draw_line_abs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pe
 
 const StrokeFont& current_font() { return st().font == sans_serif_font ? sans_stroke_font : small_stroke_font; }
 
-// Font units to pixels at 480 rows. The small font at the user size 1/1 by
+// Font units to pixels at 640 x 480. The small font at the user size 1/1 by
 // 3/2 puts capitals 8 pixels tall and keeps the densest summary lines
 // inside their panels; a fixed size n draws n/4 of a title-sized letter.
 constexpr double user_unit = 0.26;
@@ -139,7 +149,7 @@ struct TextScale {
 };
 
 TextScale text_scale() {
-  const double f = height_factor();
+  const double f = size_factor();
   const GraphicsState& s = st();
   if (s.char_size == user_char_size) {
     const double ax = s.div_x != 0 ? static_cast<double>(s.mult_x) / s.div_x : 1.0;
@@ -313,6 +323,8 @@ void set_line_style(int16_t style, uint16_t pattern, int16_t thickness) {
   st().line_thickness = thickness;
 }
 
+LineSettings get_line_settings() { return {st().line_style, st().user_pattern, st().line_thickness}; }
+
 // --- drawing ----------------------------------------------------------------
 
 namespace {
@@ -426,6 +438,8 @@ void out_text_xy(int x, int y, const char* text) {
   Pen pen;
   pen.colour = colour_index(st().colour);
   pen.width = scaled_at_least_one(1);
+  PixelBox ink;
+  if (device().recording_text_ink) pen.ink = &ink;
   const int64_t left = abs_x(x), top = abs_y(y);
   // Reading upwards the text is turned a quarter turn counter-clockwise
   // about its box: it starts at the bottom of the box, its tops face left.
@@ -462,7 +476,26 @@ void out_text_xy(int x, int y, const char* text) {
     }
     pen_along += g.right - g.left;
   }
+  if (device().recording_text_ink) {
+    // The corner may lie far off the screen; the ink always lies on it.
+    TextInk t;
+    t.x = static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+    t.y = static_cast<int>(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
+    t.text = text;
+    t.left = static_cast<int>(ink.left);
+    t.top = static_cast<int>(ink.top);
+    t.right = static_cast<int>(ink.right);
+    t.bottom = static_cast<int>(ink.bottom);
+    device().text_ink.push_back(std::move(t));
+  }
 }
+
+void record_text_ink(bool on) {
+  device().recording_text_ink = on;
+  device().text_ink.clear();
+}
+
+const std::vector<TextInk>& recorded_text_ink() { return device().text_ink; }
 
 // --- saved state ------------------------------------------------------------
 

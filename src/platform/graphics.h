@@ -60,7 +60,7 @@ enum LineStyle : int16_t {
   user_line = 4,
 };
 constexpr int16_t norm_width = 1;   // 1 pixel
-constexpr int16_t thick_width = 3;  // 3 pixels at 480 rows, scaled with height
+constexpr int16_t thick_width = 3;  // 3 pixels at 640 x 480, scaled with the screen
 constexpr int16_t solid_fill = 1;
 
 // Fonts and directions of set_text_style.
@@ -123,6 +123,14 @@ void set_colour(int16_t colour);
 int16_t get_colour();
 void set_fill_style(int16_t pattern, int16_t colour);
 void set_line_style(int16_t style, uint16_t pattern, int16_t thickness);
+// The line style in force, as set_line_style takes it, so a screen that
+// must draw in its own style can put back the one it found.
+struct LineSettings {
+  int16_t style;
+  uint16_t pattern;  // the user pattern (kept whatever the style)
+  int16_t thickness;
+};
+LineSettings get_line_settings();
 
 // --- drawing ----------------------------------------------------------------
 struct Point {
@@ -146,6 +154,18 @@ void set_user_char_size(int16_t mult_x, int16_t div_x, int16_t mult_y, int16_t d
 void out_text_xy(int x, int y, const char* text);  // top-left corner at (x, y)
 int text_height(const char* text);  // pixels, in the current text style
 int text_width(const char* text);
+
+// For tests: where each text drawn puts its ink, so a test can tell text
+// pixels from everything else on the screen and check each text stays in
+// its panel. Recording costs nothing while it is off.
+struct TextInk {
+  int x = 0, y = 0;  // the text's top-left corner, screen pixels
+  std::string text;
+  int left = 0, top = 0, right = -1, bottom = -1;  // every pixel it drew; right < left: none
+  bool empty() const { return right < left; }
+};
+void record_text_ink(bool on);  // on: starts a new record
+const std::vector<TextInk>& recorded_text_ink();
 
 // --- the whole drawing state, so a layer (the console overlay) can draw and
 // put everything back as it was ------------------------------------------------

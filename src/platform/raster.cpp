@@ -136,6 +136,12 @@ void raster_line(Framebuffer& fb, const ClipRect& clip, int64_t x1, int64_t y1, 
           plot(fb, a, b, pen.colour);
         else
           plot(fb, b, a, pen.colour);
+        if (pen.ink != nullptr) {
+          if (x_major)
+            pen.ink->add(a, b);
+          else
+            pen.ink->add(b, a);
+        }
       } else {
         const int64_t from = std::max(b + lo, bmin);
         const int64_t to = std::min(b + hi, bmax);
@@ -144,6 +150,15 @@ void raster_line(Framebuffer& fb, const ClipRect& clip, int64_t x1, int64_t y1, 
             plot(fb, a, m, pen.colour);
           else
             plot(fb, m, a, pen.colour);
+        }
+        if (pen.ink != nullptr && from <= to) {
+          if (x_major) {
+            pen.ink->add(a, from);
+            pen.ink->add(a, to);
+          } else {
+            pen.ink->add(from, a);
+            pen.ink->add(to, a);
+          }
         }
       }
     }

@@ -21,14 +21,32 @@ struct ClipRect {
   bool empty() const { return right < left || bottom < top; }
 };
 
+// The smallest rectangle holding a set of pixels; empty while right < left.
+struct PixelBox {
+  int64_t left = 0, top = 0, right = -1, bottom = -1;
+  void add(int64_t x, int64_t y) {
+    if (right < left) {
+      left = right = x;
+      top = bottom = y;
+      return;
+    }
+    if (x < left) left = x;
+    if (x > right) right = x;
+    if (y < top) top = y;
+    if (y > bottom) bottom = y;
+  }
+};
+
 // How a line is drawn: colour, the 16-bit on/off pattern (bit 15 first,
 // restarting at the start of every line), how many pixels each pattern bit
-// covers, and the width across the major axis.
+// covers, and the width across the major axis. When ink is set, every pixel
+// the line writes is added to it.
 struct Pen {
   uint8_t colour = 15;
   uint16_t pattern = 0xFFFF;
   int bit_length = 1;
   int width = 1;
+  PixelBox* ink = nullptr;
 };
 
 void raster_line(Framebuffer& fb, const ClipRect& clip, int64_t x1, int64_t y1, int64_t x2, int64_t y2,

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/records/dimension_table.h"
 #include "engine/records/engine_record.h"
@@ -141,6 +144,80 @@ struct PixelRect {
 
 inline PixelRect panel_rect(const Panel& p) {
   return {panel_column(p, 0), panel_row(p, 1), panel_column(p, 1), panel_row(p, 0)};
+}
+
+// --- texts and their panels ---------------------------------------------------
+
+// A panel of a screen, for the check that every text stays in its panel.
+struct ScreenPanel {
+  std::string name;
+  PixelRect rect;
+};
+
+inline ScreenPanel screen_panel(const char* name, const Panel& p) { return {name, panel_rect(p)}; }
+inline ScreenPanel screen_panel(const char* name, double x, double y, double width, double height) {
+  Panel p;
+  p.x = x;
+  p.y = y;
+  p.width = width;
+  p.height = height;
+  return screen_panel(name, p);
+}
+
+// A text set at a panel's edge by design (the axis labels of the valve
+// diagram): it may reach past that panel's edge, but no other panel.
+struct EdgeLabel {
+  std::string text;
+  std::string panel;
+};
+
+// The valve diagram's labels, as the graph frame places them.
+inline std::vector<EdgeLabel> graph_labels() {
+  return {{"Valve motion", "graph"}, {"Piston motion", "graph"}, {"Crank end", "graph"}, {"Head end", "graph"}};
+}
+
+// Every text recorded (record_text_ink) lies inside the panel its top-left
+// corner is in (its outline included); a text whose corner is in no panel
+// touches none, and an edge label touches no panel but its own. Panels
+// later in the list lie over earlier ones. At least one text must have
+// been drawn.
+inline ::testing::AssertionResult texts_stay_in_their_panels(const std::vector<ScreenPanel>& panels,
+                                                             const std::vector<EdgeLabel>& edge_labels = {}) {
+  const std::vector<TextInk>& texts = recorded_text_ink();
+  if (texts.empty()) return ::testing::AssertionFailure() << "no text was drawn";
+  auto meets = [](const TextInk& t, const PixelRect& r) {
+    return t.left <= r.right && t.right >= r.left && t.top <= r.bottom && t.bottom >= r.top;
+  };
+  std::ostringstream faults;
+  int fault_count = 0;
+  for (const TextInk& t : texts) {
+    if (t.empty()) continue;
+    const ScreenPanel* own = nullptr;
+    for (const ScreenPanel& p : panels)
+      if (p.rect.contains(t.x, t.y)) own = &p;
+    const auto label =
+        std::find_if(edge_labels.begin(), edge_labels.end(), [&](const EdgeLabel& l) { return l.text == t.text; });
+    std::string fault;
+    if (label != edge_labels.end()) {
+      for (const ScreenPanel& p : panels)
+        if (p.name != label->panel && meets(t, p.rect)) fault = "runs into panel " + p.name;
+    } else if (own == nullptr) {
+      for (const ScreenPanel& p : panels)
+        if (meets(t, p.rect)) fault = "stands in no panel but runs into panel " + p.name;
+    } else {
+      const PixelRect& r = own->rect;
+      if (!r.contains(t.left, t.top) || !r.contains(t.right, t.bottom))
+        fault = "runs out of panel " + own->name + " (" + std::to_string(r.left) + ", " + std::to_string(r.top) +
+                ")-(" + std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+    }
+    if (fault.empty()) continue;
+    if (++fault_count <= 10)
+      faults << "\n\"" << t.text << "\" at (" << t.x << ", " << t.y << "), ink (" << t.left << ", " << t.top << ")-("
+             << t.right << ", " << t.bottom << "): " << fault;
+  }
+  if (fault_count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << fault_count << " of " << texts.size()
+                                       << " texts out of place:" << faults.str();
 }
 
 // How many pixels of a colour a rectangle of the screen holds.

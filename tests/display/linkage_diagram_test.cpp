@@ -2,6 +2,7 @@
 // texts and the state it leaves behind.
 #include "display/display_text.h"
 #include "display/linkage_diagram.h"
+#include "display/valve_events.h"
 #include "display_fixture.h"
 #include "panels/panel_text.h"
 
@@ -25,21 +26,57 @@ class LinkageDiagram : public ScreenTest {
   Panel diagram;
 };
 
-TEST_F(LinkageDiagram, StartsFromAFreshScreenAndLeavesGreenThickSolidLines) {
-  start_screen("");
-  const int start_up_height = text_height("H");
-  set_large_text();
-  ASSERT_NE(text_height("H"), start_up_height);
-  set_fill_style(solid_fill, magenta);
-  bar(0, 0, 20, 20);
+TEST_F(LinkageDiagram, StartsFromAFreshScreenAndPutsBackTheLineStyleItFound) {
+  struct Case {
+    const char* name;
+    LineSettings found;
+    int on_row;  // of the 100 pixels of a test line drawn afterwards
+    bool thick;
+  };
+  const Case cases[] = {
+      {"solid, normal width (every pass starts so)", {solid_line, 0xFFFF, norm_width}, 100, false},
+      {"dotted", {dotted_line, 0xFFFF, norm_width}, 50, false},
+      {"a user pattern, thick", {user_line, 0xF0F0, thick_width}, 52, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start_screen("");
+    const int start_up_height = text_height("H");
+    set_large_text();
+    ASSERT_NE(text_height("H"), start_up_height);
+    set_fill_style(solid_fill, magenta);
+    bar(0, 0, 20, 20);
+    set_line_style(c.found.style, c.found.pattern, c.found.thickness);
+    draw_linkage_diagram();
+    EXPECT_EQ(count_colour(framebuffer(), {0, 0, 20, 20}, black), 21 * 21);
+    EXPECT_EQ(get_colour(), green);
+    EXPECT_EQ(text_height("H"), start_up_height);
+    const LineSettings left = get_line_settings();
+    EXPECT_EQ(left.style, c.found.style);
+    EXPECT_EQ(left.thickness, c.found.thickness);
+    const LineSample line = sample_line(magenta);
+    EXPECT_EQ(line.on_row, c.on_row);
+    EXPECT_EQ(line.beside > 0, c.thick);
+  }
+}
+
+TEST_F(LinkageDiagram, TheSummaryLooksTheSameWhetherOrNotTheDimensionsWereEdited) {
+  EngineRecord engine = plain_engine(-1);
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  transfer_dimensions(engine.gear, dimensions, 1);
+  start_screen("x");
+  show_summary(engine, 1);
+  const Framebuffer without_edit = shot(1);
+
+  start_screen("x");
   draw_linkage_diagram();
-  EXPECT_EQ(count_colour(framebuffer(), {0, 0, 20, 20}, black), 21 * 21);
-  EXPECT_EQ(get_colour(), green);
-  EXPECT_EQ(text_height("H"), start_up_height);
-  // The valve diagram drawn after the review takes this style as it finds it.
-  const LineSample line = sample_line(magenta);
-  EXPECT_EQ(line.on_row, 100);
-  EXPECT_GT(line.beside, 0);
+  clear_device();
+  show_summary(engine, 1);
+  const Framebuffer after_edit = shot(1);
+  ASSERT_EQ(after_edit.pixels.size(), without_edit.pixels.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < without_edit.pixels.size(); ++i) differing += after_edit.pixels[i] != without_edit.pixels[i];
+  EXPECT_EQ(differing, 0u) << "the valve diagram and the panel outlines are drawn thick after the diagram";
 }
 
 TEST_F(LinkageDiagram, TheFixedPointsOfTheGear) {

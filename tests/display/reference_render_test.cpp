@@ -1,5 +1,8 @@
-// Reference renders of the summary, an animation frame and the linkage
-// diagram, compared pixel for pixel with the PNG files in data/.
+// Reference renders of the summary, an animation frame, the linkage diagram
+// and the dimension screen (a dimension's field over the diagram), compared
+// pixel for pixel with the PNG files in data/; the summary and the
+// dimension screen also on a tall and a wide screen, with every text inside
+// its panel.
 //
 // After a deliberate change to any of these screens, rewrite the references
 // with
@@ -15,6 +18,7 @@
 #include "display/linkage_diagram.h"
 #include "display/valve_events.h"
 #include "display_fixture.h"
+#include "screens_fixture.h"
 
 namespace {
 
@@ -90,6 +94,47 @@ TEST_F(Reference, LinkageDiagram) {
   start_screen("");
   draw_linkage_diagram();
   expect_matches_reference(framebuffer(), "linkage_diagram");
+}
+
+struct ScreenSize {
+  int width, height;
+  const char* suffix;  // of the reference's name
+};
+constexpr ScreenSize screen_sizes[] = {{640, 480, ""}, {480, 960, "_480x960"}, {1000, 480, "_1000x480"}};
+
+TEST_F(Reference, SummaryAtOtherSizes) {
+  for (const ScreenSize& size : screen_sizes) {
+    if (size.width == 640) continue;  // the summary's own reference above
+    SCOPED_TRACE(size.suffix);
+    Framebuffer at_key;
+    open_sized_screen(size.width, size.height, "x", [&](int) { at_key = framebuffer(); });
+    show_summary(engine, 1);
+    expect_matches_reference(at_key, std::string("summary") + size.suffix);
+    EXPECT_TRUE(texts_stay_in_their_panels(summary_panels(), graph_labels()));
+  }
+  record_text_ink(false);
+}
+
+TEST_F(Reference, DimensionScreen) {
+  // The third dimension with 12.5 typed into its field, as it stands when
+  // Enter is pressed; Enter keeps every other value and the name.
+  const std::string edit_keys = "\r\r12.5\r" + std::string(dimension_count - 3, '\r') + "\r";
+  for (const ScreenSize& size : screen_sizes) {
+    SCOPED_TRACE(size.width);
+    Framebuffer at_enter;
+    ASSERT_EQ(run_review(engine, edit_keys, size.width, size.height,
+                         [&](int read) {
+                           if (read == 1) record_text_ink(true);  // the edit pass begins
+                           if (read != 7) return;                 // "Y", two Enters, "12.5"
+                           at_enter = framebuffer();
+                           EXPECT_TRUE(texts_stay_in_their_panels(dimension_screen_panels()));
+                         }),
+              -1);
+    expect_matches_reference(at_enter, std::string("dimension_screen") + size.suffix);
+  }
+  record_text_ink(false);
+  reset_record_state();
+  reset_dialog_state();
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The summary screen through the headless backend at 640 x 480: its panels,
 // where every text lands, the figures and dashes of the valve-events panel,
 // the key and the state left behind.
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,58 @@ TEST_F(SummaryScreen, EveryTextLiesInsideItsPanelInItsColour) {
   }
 }
 
+// The engine's title keeps the height of large text for every name; a name
+// that fits is drawn in large text exactly, a long one narrower, inside the
+// panel and never narrower than half the width of large text.
+TEST_F(SummaryScreen, TheEnginesTitleHoldsANameOfTwentyNineCharacters) {
+  struct Case {
+    const char* name;
+    bool narrowed;
+  };
+  const Case cases[] = {
+      {"Test engine", false},
+      {"Express 4-4-0 No. 1063 Majes", false},
+      {"MWMWMWMWMWMWMWMWMWMWMWMWMWMWM", true},
+      {"WOLVERHAMPTON WANDERERS 45508", false},
+      {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmm", true},
+  };
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_record_name(engine, c.name);
+    start_screen("x");
+    record_text_ink(true);
+    show_summary(engine, 1);
+    const std::string title = std::string("  ENGINE: ") + c.name;
+    const auto drawn = std::find_if(recorded_text_ink().begin(), recorded_text_ink().end(),
+                                    [&](const TextInk& t) { return t.text == title; });
+    ASSERT_NE(drawn, recorded_text_ink().end());
+    const TextInk ink = *drawn;
+    record_text_ink(false);
+
+    const PixelRect panel = panel_rect(engine_data_panel);
+    EXPECT_TRUE(panel.contains(ink.left, ink.top) && panel.contains(ink.right, ink.bottom))
+        << "ink columns " << ink.left << ".." << ink.right << ", the panel's " << panel.left << ".." << panel.right;
+    // The same title in large text, on its own.
+    start_graphics();
+    set_large_text();
+    const int large_width = text_width(title.c_str());
+    record_text_ink(true);
+    out_text_xy(ink.x, ink.y, title.c_str());
+    const TextInk large = recorded_text_ink().back();
+    record_text_ink(false);
+    EXPECT_EQ(ink.top, large.top);
+    EXPECT_EQ(ink.bottom, large.bottom);
+    if (c.narrowed) {
+      EXPECT_LT(ink.right, large.right);
+      EXPECT_GE(ink.right - ink.left, (large.right - large.left) / 2);
+    } else {
+      EXPECT_EQ(ink.right, large.right);
+      EXPECT_LE(ink.x + large_width, panel.right);
+    }
+  }
+}
+
 // The valve-events panel as it should read: the title and these lines,
 // drawn on a fresh screen, compared pixel for pixel with the summary's.
 void expect_events_panel_reads(const Framebuffer& summary,
@@ -310,8 +364,8 @@ TEST_F(SummaryScreen, TheCurveRunsBeyondThePanelAndLeavesTheLastStepOpen) {
       << "the curve should go on above the panel";
   const int mid_x = (panel_column(graph_panel, graph_u(g, m.piston_motion[179])) +
                      panel_column(graph_panel, graph_u(g, m.piston_motion[0]))) / 2;
-  const int mid_y = (panel_row(graph_panel, graph_v(g, m.valve_motion[179])) +
-                     panel_row(graph_panel, graph_v(g, m.valve_motion[0]))) / 2;
+  const int mid_y = (panel_row(graph_panel, graph_v(g, m, m.valve_motion[179])) +
+                     panel_row(graph_panel, graph_v(g, m, m.valve_motion[0]))) / 2;
   EXPECT_EQ(count_colour(f, {mid_x - 2, mid_y - 2, mid_x + 2, mid_y + 2}, white), 0)
       << "the step from position 179 back to 0 is drawn";
 }
@@ -320,16 +374,72 @@ TEST(GraphScales, TheStrokeFillsATenthToNineTenthsAndSixLapsTheHeight) {
   GearModel g;
   g.crank_radius = 8;
   g.steam_lap = 0.5;
+  MotionTable m;
+  m.valve_motion[10] = 40;  // the motion plays no part while there is a lap
   EXPECT_DOUBLE_EQ(graph_u(g, 8), 0.9);
   EXPECT_DOUBLE_EQ(graph_u(g, -8), 0.1);
   EXPECT_DOUBLE_EQ(graph_u(g, 0), 0.5);
-  EXPECT_DOUBLE_EQ(graph_v(g, 3), 1.5);
-  EXPECT_DOUBLE_EQ(graph_v(g, -0.5), 0.5 - 1.0 / 6);
-  // A scale of zero size puts everything at mid position.
+  EXPECT_DOUBLE_EQ(graph_v(g, m, 3), 1.5);
+  EXPECT_DOUBLE_EQ(graph_v(g, m, -0.5), 0.5 - 1.0 / 6);
+  // A crank radius of zero puts every piston position at mid stroke.
   g.crank_radius = 0;
-  g.steam_lap = 0;
   EXPECT_EQ(graph_u(g, 0), 0.5);
-  EXPECT_EQ(graph_v(g, 1), 0.5);
+  EXPECT_EQ(graph_u(g, 3), 0.5);
+}
+
+TEST(GraphScales, WithoutLapTheValvesLargestExcursionStandsFourTenthsFromTheMiddle) {
+  GearModel g;
+  g.crank_radius = 8;
+  g.steam_lap = 0;
+  MotionTable m;
+  struct Case {
+    const char* name;
+    double lowest, highest;  // the valve's extremes over the positions
+    double valve, v;
+  };
+  const Case cases[] = {
+      {"the excursion on the positive side", -0.5, 2, 2, 0.9},
+      {"the excursion on the negative side", -4, 1, -4, 0.1},
+      {"halfway", -4, 1, 2, 0.7},
+      {"a valve that never moves stays at mid position", 0, 0, 0, 0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.valve_motion.fill(0);
+    m.valve_motion[3] = c.lowest;
+    m.valve_motion[100] = c.highest;
+    m.valve_motion[crank_positions] = 1000;  // entry 180 only repeats entry 0
+    EXPECT_NEAR(graph_v(g, m, c.valve), c.v, 1e-12);
+  }
+  // Values that are not finite give no scale.
+  m.valve_motion.fill(0);
+  m.valve_motion[7] = std::numeric_limits<double>::infinity();
+  m.valve_motion[8] = std::numeric_limits<double>::quiet_NaN();
+  m.valve_motion[9] = 1;
+  EXPECT_NEAR(graph_v(g, m, 1), 0.9, 1e-12);
+}
+
+TEST_F(SummaryScreen, AValveDiagramWithoutLapShowsTheMotion) {
+  engine.gear.steam_lap = 0;
+  fill_idealised_motion(engine.gear, 2.5, 30);
+  start_screen("");
+  draw_graph_frame(engine.gear);
+  set_colour(white);
+  plot_valve_diagram(engine.gear);
+  // The curve's rows: from 0.1 to 0.9 of the panel's height, not one line.
+  const Framebuffer& f = framebuffer();
+  const PixelRect graph = panel_rect(graph_panel);
+  int top = f.height, bottom = -1;
+  for (int y = graph.top; y <= graph.bottom; ++y)
+    for (int x = graph.left; x <= graph.right; ++x)
+      if (f.at(x, y) == white) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(bottom, 0) << "no curve drawn";
+  const double height = graph.bottom - graph.top;
+  EXPECT_NEAR((bottom - top) / height, 0.8, 0.02);
+  EXPECT_NEAR(((top + bottom) / 2.0 - graph.top) / height, 0.5, 0.02);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // lifting-arm setting with the crank direction it gives, and a later pass.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flow/screen_log.h"
@@ -210,6 +211,38 @@ TEST_F(InProcessFlow, EnterAloneOnALaterPassKeepsTheSetting) {
     EXPECT_EQ(gear_state.crank_direction, c.direction);
     EXPECT_EQ(first_line(results_file_name), formatted("  Jubilee5in: Lifting arm at %5.1f deg.", c.degrees));
   }
+}
+
+// The angle typed to the field's limit of ten characters stands wholly on
+// the prompt panel, and the die-deflection screen that blanks the panel
+// keeps nothing of it outside, at 4:3 and on a tall and a wide screen.
+TEST_F(InProcessFlow, TheTenCharactersOfTheAngleStayOnThePromptPanel) {
+  const std::string angle = "15.0000000";
+  const std::pair<int, int> sizes[] = {{640, 480}, {480, 960}, {1000, 480}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    SetUp();
+    set_screen_size(width, height);
+    keys(typed(loco_prefix) + "YNN" + angle + " " + "6");  // the tenth character ends the field
+    record_text_ink(true);
+    ASSERT_EQ(run_to_end(run_program), -1);
+    const std::vector<TextInk> ink = recorded_text_ink();
+    record_text_ink(false);
+    EXPECT_EQ(gear_state.equal_lead_arm_angle, 15);
+    const Box in = inside(prompt_box(), 1);
+    bool found = false;
+    for (const TextInk& t : ink) {
+      if (t.text != angle) continue;
+      found = true;
+      EXPECT_TRUE(t.left >= in.left && t.right <= in.right && t.top >= in.top && t.bottom <= in.bottom)
+          << "the angle's ink runs from column " << t.left << " to " << t.right << ", the panel's inside from "
+          << in.left << " to " << in.right;
+    }
+    EXPECT_TRUE(found) << "the ten characters were never drawn";
+    EXPECT_EQ(outside_count_not(seen.at_key(angle_read + angle.size()).screen, prompt_box(), black), 0)
+        << "something stays beside the die-deflection notice";
+  }
+  set_screen_size(640, 480);
 }
 
 }  // namespace

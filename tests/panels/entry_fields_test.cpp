@@ -3,6 +3,8 @@
 // leaves on the screen.
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
@@ -189,6 +191,68 @@ TEST_F(EntryFields, AfterBackspaceTheTextIsInTheOutlineColour) {
   EXPECT_EQ(get_colour(), white);
   EXPECT_EQ(count_of(yellow), 0);
   EXPECT_EQ(snapshot(), panel_with("AC"));
+}
+
+// Fields placed near a panel's right edge, as the lifting-arm prompt, the
+// adjustment and the name fields place theirs: typed to their limit in wide
+// characters, every text stays inside the panel, clear of its outline, and
+// nothing is left outside it (a character left there would outlive the
+// panel's next redraw), at 4:3 and other sizes.
+TEST_F(EntryFields, AFieldNearThePanelsRightEdgeKeepsItsTextInsideThePanel) {
+  enum class Kind { real, text, integer };
+  struct Case {
+    const char* name;
+    double x, y, width, height, u, v;
+    Kind kind;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"the lifting-arm prompt", 0.15, 0.6, 0.7, 0.35, 0.9, 0.25, Kind::real, "-123.45678"},
+      {"the adjustment", 0.1, 0.3, 0.8, 0.3, 0.95, 0.8, Kind::real, "-123.45678"},
+      {"the adjustment, rubbed out and typed again", 0.1, 0.3, 0.8, 0.3, 0.95, 0.8, Kind::real,
+       "-1234.5\b\b\b\b\b0.000000"},
+      {"a name in wide letters", 0.15, 0.4, 0.7, 0.4, 0.85, 0.2, Kind::text, "mWmWmWmWmWmWmWm"},
+      {"an integer at the very edge", 0.1, 0.1, 0.8, 0.8, 1.0, 0.5, Kind::integer, "-123456789"},
+  };
+  const std::pair<int, int> sizes[] = {{640, 480}, {480, 960}, {1000, 480}, {64, 64}};
+  for (const auto& [width, height] : sizes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << width << " x " << height);
+      open_screen();
+      set_screen_size(width, height);
+      start_graphics();
+      draw_panel(panel, c.x, c.y, c.width, c.height, white, red);
+      record_text_ink(true);
+      double real = 0;
+      int16_t integer = 0;
+      std::array<char, 16> name{};
+      run(c.keys, [&] {
+        if (c.kind == Kind::real) enter_real(panel, c.u, c.v, real);
+        if (c.kind == Kind::text) enter_text(panel, 15, c.u, c.v, name);
+        if (c.kind == Kind::integer) enter_integer(panel, c.u, c.v, integer);
+      });
+      const std::vector<TextInk> texts = recorded_text_ink();
+      record_text_ink(false);
+      ASSERT_FALSE(texts.empty());
+      const Box inside{panel_column(panel, 0) + 1, panel_row(panel, 1) + 1, panel_column(panel, 1) - 1,
+                       panel_row(panel, 0) - 1};
+      for (const TextInk& t : texts) {
+        EXPECT_TRUE(t.left >= inside.left && t.right <= inside.right && t.top >= inside.top &&
+                    t.bottom <= inside.bottom)
+            << '"' << t.text << "\" ink columns " << t.left << ".." << t.right << ", rows " << t.top << ".."
+            << t.bottom << "; inside the panel: " << inside;
+      }
+      EXPECT_EQ(texts.back().text.size(), c.kind == Kind::text ? 15u : 10u) << "the field ends at its limit";
+      // Outside the panel the screen is still bare.
+      const Framebuffer& f = framebuffer();
+      int outside = 0;
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+          if (!(x >= inside.left - 1 && x <= inside.right + 1 && y >= inside.top - 1 && y <= inside.bottom + 1))
+            outside += f.at(x, y) != black;
+      EXPECT_EQ(outside, 0);
+    }
+  }
 }
 
 }  // namespace

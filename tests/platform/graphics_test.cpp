@@ -511,13 +511,16 @@ TEST_F(Graphics, FailedRegistrationAndMissingDisplayMakeOpenFail) {
   EXPECT_EQ(framebuffer().pixels, before);
 }
 
-TEST_F(Graphics, ThickWidthAndPatternPitchScaleWithTheScreenHeight) {
+TEST_F(Graphics, ThickWidthAndPatternPitchScaleAlongTheTighterDirection) {
   struct Case {
     int width, height;
     int thick_rows;
     int bit_pixels;
   };
-  for (const Case c : {Case{640, 480, 3, 1}, Case{1280, 960, 6, 2}, Case{1920, 1440, 9, 3}, Case{320, 240, 2, 1}}) {
+  // The smaller of width / 640 and height / 480 sets the scale: a tall or
+  // wide screen draws as the 4:3 screen that fits inside it.
+  for (const Case c : {Case{640, 480, 3, 1}, Case{1280, 960, 6, 2}, Case{1920, 1440, 9, 3}, Case{320, 240, 2, 1},
+                       Case{480, 960, 2, 1}, Case{1000, 480, 3, 1}, Case{2560, 960, 6, 2}, Case{960, 1920, 5, 2}}) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     open_screen(c.width, c.height);
     EXPECT_EQ(get_max_x(), c.width - 1);

@@ -1,6 +1,6 @@
 // Stroke-font text: its calibration at 640 x 480 against the program's
 // densest lines, where and in what colour it is drawn, text reading
-// upwards, the sizes, and scaling with the screen height.
+// upwards, the sizes, and scaling with the screen's size.
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -193,23 +193,37 @@ TEST_F(Text, SizesFollowTheUserFactorsAndTheFixedSizes) {
   }
 }
 
-TEST_F(Text, ScalesWithTheScreenHeight) {
+TEST_F(Text, ScalesAlongTheTighterDirectionOfTheScreen) {
   normal_text();
   const std::string line = " Ratio of rocker arms (see linkage diagram)  12.345";
   const int h = text_height("H"), w = text_width(line.c_str());
   set_colour(white);
   out_text_xy(10, 10, line.c_str());
-  const Box small_box = box_of(pixels_not(black));
+  const Pixels at_640 = pixels_not(black);
+  const Box small_box = box_of(at_640);
 
-  open_screen(1280, 960);
-  normal_text();
-  EXPECT_NEAR(text_height("H"), 2 * h, 1);
-  EXPECT_NEAR(text_width(line.c_str()), 2 * w, 2);
-  set_colour(white);
-  out_text_xy(20, 20, line.c_str());
-  const Box big_box = box_of(pixels_not(black));
-  EXPECT_NEAR(big_box.right - big_box.left, 2 * (small_box.right - small_box.left), 3);
-  EXPECT_NEAR(big_box.bottom - big_box.top, 2 * (small_box.bottom - small_box.top), 2);
+  struct Case {
+    int width, height;
+    double factor;  // the smaller of width / 640 and height / 480
+  };
+  for (const Case c :
+       {Case{1280, 960, 2}, Case{480, 960, 0.75}, Case{1000, 480, 1}, Case{2000, 720, 1.5}, Case{800, 800, 1.25}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    open_screen(c.width, c.height);
+    normal_text();
+    EXPECT_NEAR(text_height("H"), c.factor * h, 1);
+    EXPECT_NEAR(text_width(line.c_str()), c.factor * w, 2);
+    set_colour(white);
+    out_text_xy(10, 10, line.c_str());
+    const Pixels drawn = pixels_not(black);
+    const Box box = box_of(drawn);
+    EXPECT_NEAR(box.right - box.left, c.factor * (small_box.right - small_box.left), 3);
+    EXPECT_NEAR(box.bottom - box.top, c.factor * (small_box.bottom - small_box.top), 2);
+    // At the scale of 640 x 480 the text is the very same pixels.
+    if (c.factor == 1) {
+      EXPECT_EQ(drawn, at_640);
+    }
+  }
 }
 
 }  // namespace

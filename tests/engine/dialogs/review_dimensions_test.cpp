@@ -261,10 +261,8 @@ TEST_F(ReviewDimensions, TheEditPassShowsTheLinkageDiagramUnderItsPanel) {
   start_graphics();
   draw_linkage_diagram();
   const Framebuffer& diagram = framebuffer();
-  // Below the edit panel the screen is exactly the diagram. The diagram
-  // leaves the lines thick, and a thick outline reaches a pixel past the
-  // panel's edge.
-  const int first_row = screen_row(0.74) + 2;
+  // Below the edit panel's outline the screen is exactly the diagram.
+  const int first_row = screen_row(0.74) + 1;
   int differing = 0, coloured = 0;
   for (int y = first_row; y < diagram.height; ++y)
     for (int x = 0; x < diagram.width; ++x) {

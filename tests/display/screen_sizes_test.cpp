@@ -1,0 +1,94 @@
+// Every text of the result screens, the dimension screen and the lifting-arm
+// adjustment stays inside its panel at screen sizes from the smallest to
+// the largest the program accepts, 4:3 or not, with the widest figures,
+// the longest name and fields typed to their limits.
+#include <string>
+
+#include "screens_fixture.h"
+
+namespace {
+
+using namespace display_test;
+
+struct Size {
+  int width, height;
+};
+
+// 64 to 8192 pixels each way, square, tall, wide and odd.
+constexpr Size sizes[] = {{640, 480}, {480, 960},  {800, 800},  {1000, 480}, {64, 64},    {64, 8192},
+                          {8192, 64}, {333, 1001}, {1500, 210}, {1024, 768}, {8192, 8192}};
+
+class ScreenSizes : public ScreenTest {
+ protected:
+  void TearDown() override {
+    record_text_ink(false);
+    reset_record_state();
+    reset_dialog_state();
+    set_screen_size(640, 480);
+    ScreenTest::TearDown();
+  }
+};
+
+TEST_F(ScreenSizes, SummaryTextsStayInTheirPanels) {
+  const EngineRecord engine = widest_engine();
+  for (const Size s : sizes) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    open_sized_screen(s.width, s.height, "x");
+    show_summary(engine, 1);
+    EXPECT_TRUE(texts_stay_in_their_panels(summary_panels(), graph_labels()));
+  }
+}
+
+TEST_F(ScreenSizes, AnimationTextsStayInTheirPanels) {
+  const EngineRecord engine = widest_engine();
+  for (const Size s : sizes) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    open_sized_screen(s.width, s.height, "");
+    AnimationState state = start_animation(engine);
+    gear_state.crank_index = 40;
+    draw_animation_frame(engine, state);
+    EXPECT_TRUE(texts_stay_in_their_panels(animation_panels(state), graph_labels()));
+  }
+}
+
+TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
+  // The list of the dimensions under the longest stored name; the edit
+  // pass with every dimension typed to the field's limit of ten characters
+  // and a new name of fourteen wide letters ended by Enter; the list again.
+  std::string edit_keys;
+  for (int i = 0; i < dimension_count; ++i) edit_keys += i % 2 == 0 ? "-123.45678" : "2000.00000";
+  edit_keys += "MWMWMWMWMWMWMW\r";
+  const int rename_enter = 1 + 10 * dimension_count + 14;  // keys read before it
+  EngineRecord engine = widest_engine();
+  for (const Size s : sizes) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    int checked = 0;
+    const int status = run_review(engine, edit_keys, s.width, s.height, [&](int read) {
+      if (read == 0) {
+        EXPECT_TRUE(texts_stay_in_their_panels(review_list_panels())) << "the list under the stored name";
+        ++checked;
+        record_text_ink(true);  // the edit pass from here on
+      } else if (read == rename_enter) {
+        EXPECT_TRUE(texts_stay_in_their_panels(dimension_screen_panels())) << "the edit pass";
+        ++checked;
+        record_text_ink(true);  // the list again from here on
+      }
+    });
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(checked, 2);
+    EXPECT_TRUE(texts_stay_in_their_panels(review_list_panels())) << "the list under the new name";
+  }
+}
+
+TEST_F(ScreenSizes, LiftingArmAdjustmentTextsStayInTheirPanel) {
+  EngineRecord engine = widest_engine();
+  current_record = engine;
+  for (const Size s : sizes) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    open_sized_screen(s.width, s.height, "-12.345678 ");
+    ASSERT_EQ(test_support::run_to_end([] { engine_dialog(adjust_lifting_arm); }), -1);
+    EXPECT_TRUE(texts_stay_in_their_panels(adjustment_panels()));
+  }
+}
+
+}  // namespace
