@@ -31,8 +31,7 @@ struct Row {
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -41,9 +40,7 @@ std::vector<Row> rows_of(const std::string &text) {
   const std::vector<std::string> lines = lines_of(text);
   for (size_t k = 3; k < lines.size(); ++k) {
     Row r;
-    if (std::sscanf(lines[k].c_str(), "%d, %lf, %lf", &r.crank, &r.piston,
-                    &r.valve) == 3)
-      rows.push_back(r);
+    if (std::sscanf(lines[k].c_str(), "%d, %lf, %lf", &r.crank, &r.piston, &r.valve) == 3) rows.push_back(r);
   }
   return rows;
 }
@@ -63,7 +60,7 @@ std::string program_pass(GearModel gear, double arm_deg, const char *name) {
 }
 
 class IndependentResults : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     reset_gear_state();
     test_support::start_headless();
@@ -78,13 +75,10 @@ TEST_F(IndependentResults, TheRoundFiguresFileIsTheGearSolvedAnotherWay) {
   const GearModel gear = sample_gears::round_figures(50);
   const independent_gear::Sweep s = independent_gear::sweep(gear, 12.5);
   ASSERT_TRUE(s.solved) << s.failure;
-  const std::string independent =
-      independent_gear::results_text("Round figures", 12.5, s);
-  const std::string expected = test_support::read_file(
-      std::string(LW_TEST_DATA_DIR) + "/round_figures_results.txt");
+  const std::string independent = independent_gear::results_text("Round figures", 12.5, s);
+  const std::string expected = test_support::read_file(std::string(LW_TEST_DATA_DIR) + "/round_figures_results.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(independent, expected)
-      << "the expected file is not the independent solution";
+  EXPECT_EQ(independent, expected) << "the expected file is not the independent solution";
   EXPECT_EQ(program_pass(gear, 12.5, "Round figures"), independent);
 
   // Figures of this file a reader can check by hand: the crank turned half
@@ -102,8 +96,7 @@ TEST_F(IndependentResults, TheRoundFiguresFileIsTheGearSolvedAnotherWay) {
 
 // Every value the program prints is the independent value to the printed
 // three decimals.
-void expect_same_to_print(const std::string &program,
-                          const independent_gear::Sweep &s) {
+void expect_same_to_print(const std::string &program, const independent_gear::Sweep &s) {
   const std::vector<Row> rows = rows_of(program);
   ASSERT_EQ(rows.size(), 180u);
   for (int i = 0; i < 180; ++i) {
@@ -125,21 +118,17 @@ TEST_F(IndependentResults, EveryArrangementPrintsTheIndependentMotion) {
   using sample_gears::with_valve;
   const Arrangement cases[] = {
       {"round figures, weighshaft beyond the link, turning backwards",
-       sample_gears::with_weighshaft_beyond_link(
-           sample_gears::round_figures(50)),
-       -7.5},
+       sample_gears::with_weighshaft_beyond_link(sample_gears::round_figures(50)), -7.5},
       {"locomotive, piston valves through a reversing rocker of ratio 1.2",
        with_valve(sample_gears::model_locomotive(), 1, -1, 1.2), 15},
       {"locomotive, slide valves through a direct rocker of ratio 0.8",
        with_valve(sample_gears::model_locomotive(), -1, 1, 0.8), -20},
       {"full size in millimetres at mid-gear", sample_gears::full_size(), 0},
-      {"full size, slide valves direct",
-       with_valve(sample_gears::full_size(), -1, 0, 3.0), 20},
+      {"full size, slide valves direct", with_valve(sample_gears::full_size(), -1, 0, 3.0), 20},
   };
   for (const Arrangement &c : cases) {
     SCOPED_TRACE(c.what);
-    const independent_gear::Sweep s =
-        independent_gear::sweep(c.gear, c.arm_deg);
+    const independent_gear::Sweep s = independent_gear::sweep(c.gear, c.arm_deg);
     ASSERT_TRUE(s.solved) << s.failure;
     expect_same_to_print(program_pass(c.gear, c.arm_deg, "Engine"), s);
   }
@@ -157,16 +146,13 @@ TEST_F(IndependentResults, AReSetArmKeepsTheEqualLeadReference) {
 
   const independent_gear::Sweep equal_lead = independent_gear::sweep(gear, 15);
   ASSERT_TRUE(equal_lead.solved) << equal_lead.failure;
-  const independent_gear::Sweep moved =
-      independent_gear::sweep(gear, -5, equal_lead.reference);
+  const independent_gear::Sweep moved = independent_gear::sweep(gear, -5, equal_lead.reference);
   ASSERT_TRUE(moved.solved) << moved.failure;
   const std::string written = test_support::read_file("results.txt");
   EXPECT_EQ(lines_of(written).at(0), "  Loco: Lifting arm at  -5.0 deg.");
   expect_same_to_print(written, moved);
   // Not equal and opposite any more at the dead centres.
-  EXPECT_GT(std::fabs(moved.positions[0].valve + moved.positions[90].valve -
-                      2 * moved.reference),
-            0.003);
+  EXPECT_GT(std::fabs(moved.positions[0].valve + moved.positions[90].valve - 2 * moved.reference), 0.003);
 }
 
-} // namespace
+}  // namespace

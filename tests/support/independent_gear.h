@@ -53,8 +53,8 @@ struct LinkPlace {
 
 // One crank position solved.
 struct Position {
-  double piston = 0; // from mid-stroke
-  double valve = 0;  // the valve spindle, before any reference is taken off
+  double piston = 0;  // from mid-stroke
+  double valve = 0;   // the valve spindle, before any reference is taken off
   double die_x = 0;
   LinkPlace link;
 };
@@ -62,10 +62,9 @@ struct Position {
 // The gear with the rocker as the first solution leaves it: no rocker is a
 // direct one of ratio 1.
 struct Arrangement {
-  double rocker = 1; // +1 or -1
+  double rocker = 1;  // +1 or -1
   double ratio = 1;
-  double crank_sign =
-      1; // -1 turns the crank half a turn against the eccentrics
+  double crank_sign = 1;  // -1 turns the crank half a turn against the eccentrics
 };
 
 inline Arrangement arrangement_of(const GearModel &g) {
@@ -85,9 +84,8 @@ struct LinkPoints {
 inline LinkPoints link_points(const GearModel &g, const LinkPlace &k) {
   const double e = g.ecc_rod_length;
   const Vec c{k.cx, k.cy};
-  const Vec along{std::cos(k.beta),
-                  std::sin(k.beta)}; // the middle radius, outwards
-  const Vec across{-std::sin(k.beta), std::cos(k.beta)}; // the chord, upwards
+  const Vec along{std::cos(k.beta), std::sin(k.beta)};    // the middle radius, outwards
+  const Vec across{-std::sin(k.beta), std::cos(k.beta)};  // the chord, upwards
   const double half_chord = g.pin_spacing / 2;
   const double to_chord = std::sqrt(e * e - half_chord * half_chord);
   const double rho = g.ecc_rod_length + g.pin_to_slot - g.lifting_pin_radial;
@@ -103,8 +101,7 @@ inline LinkPoints link_points(const GearModel &g, const LinkPlace &k) {
 // the arm reaching from the weighshaft towards the link.
 inline Vec arm_pin(const GearModel &g, double arm_angle) {
   const double toward_link = g.weighshaft_dx > g.ecc_rod_length ? -1.0 : 1.0;
-  return {g.weighshaft_dx +
-              toward_link * g.lifting_arm_radius * std::cos(arm_angle),
+  return {g.weighshaft_dx + toward_link * g.lifting_arm_radius * std::cos(arm_angle),
           g.weighshaft_dy - g.lifting_arm_radius * std::sin(arm_angle)};
 }
 
@@ -112,11 +109,8 @@ inline Vec arm_pin(const GearModel &g, double arm_angle) {
 // side of the horizontal at which the hanger reaches the lifting pin of the
 // centred link. Empty when there is none or more than one.
 inline std::optional<double> mid_gear_angle(const GearModel &g) {
-  const Vec pin{g.ecc_rod_length + g.pin_to_slot - g.lifting_pin_radial,
-                g.lifting_pin_circ};
-  const auto miss = [&](double a) {
-    return length(arm_pin(g, a) - pin) - g.hanger_length;
-  };
+  const Vec pin{g.ecc_rod_length + g.pin_to_slot - g.lifting_pin_radial, g.lifting_pin_circ};
+  const auto miss = [&](double a) { return length(arm_pin(g, a) - pin) - g.hanger_length; };
   std::vector<double> roots;
   constexpr int steps = 3600;
   double lo = -pi / 2, f_lo = miss(lo);
@@ -138,34 +132,28 @@ inline std::optional<double> mid_gear_angle(const GearModel &g) {
     lo = hi;
     f_lo = f_hi;
   }
-  if (roots.size() != 1)
-    return std::nullopt;
+  if (roots.size() != 1) return std::nullopt;
   return roots[0];
 }
 
 // Solves the gear at a crank angle (radians, as turned) with the arm at
 // arm_angle from the horizontal, starting Newton's method from a nearby
 // place of the link. Empty when it does not close.
-inline std::optional<Position> solve(const GearModel &g, double theta,
-                                     double arm_angle, LinkPlace start) {
+inline std::optional<Position> solve(const GearModel &g, double theta, double arm_angle, LinkPlace start) {
   const Arrangement arr = arrangement_of(g);
   const double e = g.ecc_rod_length;
   const double t = g.ecc_throw;
   const double advance = g.advance_deg * pi / 180;
-  const Vec top_ecc{t * std::sin(theta + advance),
-                    t * std::cos(theta + advance)};
-  const Vec bottom_ecc{-t * std::sin(theta - advance),
-                       -t * std::cos(theta - advance)};
+  const Vec top_ecc{t * std::sin(theta + advance), t * std::cos(theta + advance)};
+  const Vec bottom_ecc{-t * std::sin(theta - advance), -t * std::cos(theta - advance)};
   const Vec arm = arm_pin(g, arm_angle);
 
   const auto residual = [&](const LinkPlace &k) {
     const LinkPoints p = link_points(g, k);
-    return std::array<double, 3>{length(p.top_pin - top_ecc) - e,
-                                 length(p.bottom_pin - bottom_ecc) - e,
+    return std::array<double, 3>{length(p.top_pin - top_ecc) - e, length(p.bottom_pin - bottom_ecc) - e,
                                  length(p.lifting_pin - arm) - g.hanger_length};
   };
-  const double scale = std::max(
-      {e, std::fabs(g.hanger_length), std::fabs(g.lifting_arm_radius)});
+  const double scale = std::max({e, std::fabs(g.hanger_length), std::fabs(g.lifting_arm_radius)});
   LinkPlace k = start;
   bool closed = false;
   for (int iteration = 0; iteration < 60 && !closed; ++iteration) {
@@ -180,46 +168,37 @@ inline std::optional<Position> solve(const GearModel &g, double theta,
       *pv += steps[v];
       *mv -= steps[v];
       const std::array<double, 3> fp = residual(plus), fm = residual(minus);
-      for (int r = 0; r < 3; ++r)
-        jac[r][v] = (fp[r] - fm[r]) / (2 * steps[v]);
+      for (int r = 0; r < 3; ++r) jac[r][v] = (fp[r] - fm[r]) / (2 * steps[v]);
     }
     // Cramer's rule for the Newton step.
     const auto det3 = [](const double m[3][3]) {
-      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-             m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+      return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     };
     const double det = det3(jac);
-    if (!(std::fabs(det) > 0))
-      return std::nullopt;
+    if (!(std::fabs(det) > 0)) return std::nullopt;
     double step[3];
     for (int v = 0; v < 3; ++v) {
       double m[3][3];
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-          m[r][c] = c == v ? -f[r] : jac[r][c];
+        for (int c = 0; c < 3; ++c) m[r][c] = c == v ? -f[r] : jac[r][c];
       step[v] = det3(m) / det;
     }
     k.cx += step[0];
     k.cy += step[1];
     k.beta += step[2];
     const std::array<double, 3> after = residual(k);
-    const double worst = std::max(
-        {std::fabs(after[0]), std::fabs(after[1]), std::fabs(after[2])});
-    const double moved =
-        std::max({std::fabs(step[0]) / scale, std::fabs(step[1]) / scale,
-                  std::fabs(step[2])});
+    const double worst = std::max({std::fabs(after[0]), std::fabs(after[1]), std::fabs(after[2])});
+    const double moved = std::max({std::fabs(step[0]) / scale, std::fabs(step[1]) / scale, std::fabs(step[2])});
     closed = worst < 1e-13 * scale && moved < 1e-12;
   }
-  if (!closed)
-    return std::nullopt;
+  if (!closed) return std::nullopt;
 
   Position out;
   out.link = k;
   const double r = g.crank_radius;
   const double L = g.conrod_length;
-  const Vec crank{arr.crank_sign * r * std::cos(theta),
-                  -arr.crank_sign * r * std::sin(theta)};
+  const Vec crank{arr.crank_sign * r * std::cos(theta), -arr.crank_sign * r * std::sin(theta)};
   out.piston = crank.x + std::sqrt(L * L - crank.y * crank.y) - L;
   const double slot = e + g.pin_to_slot;
   out.die_x = k.cx + std::sqrt(slot * slot - k.cy * k.cy);
@@ -232,17 +211,16 @@ inline std::optional<Position> solve(const GearModel &g, double theta,
 // positions 2 degrees apart, and the valve measured from its reference
 // midway between the dead centres of the equal-lead sweep.
 struct Sweep {
-  double mid_gear = 0; // radians
-  double arm = 0;      // radians, from the horizontal
+  double mid_gear = 0;  // radians
+  double arm = 0;       // radians, from the horizontal
   int direction = 1;
   std::array<Position, 180> positions{};
-  double reference = 0; // the valve's reference
+  double reference = 0;  // the valve's reference
   bool solved = false;
   std::string failure;
 };
 
-inline Sweep sweep(const GearModel &g, double arm_deg,
-                   std::optional<double> reference = std::nullopt) {
+inline Sweep sweep(const GearModel &g, double arm_deg, std::optional<double> reference = std::nullopt) {
   Sweep s;
   const std::optional<double> mid = mid_gear_angle(g);
   if (!mid) {
@@ -252,10 +230,9 @@ inline Sweep sweep(const GearModel &g, double arm_deg,
   s.mid_gear = *mid;
   s.arm = arm_deg * pi / 180 + *mid;
   s.direction = arm_deg < 0 ? -1 : 1;
-  LinkPlace place; // the centred link
+  LinkPlace place;  // the centred link
   for (int i = 0; i < 180; ++i) {
-    const std::optional<Position> p =
-        solve(g, s.direction * i * pi / 90, s.arm, place);
+    const std::optional<Position> p = solve(g, s.direction * i * pi / 90, s.arm, place);
     if (!p) {
       s.failure = "does not close at position " + std::to_string(i);
       return s;
@@ -263,25 +240,21 @@ inline Sweep sweep(const GearModel &g, double arm_deg,
     s.positions[static_cast<size_t>(i)] = *p;
     place = p->link;
   }
-  s.reference = reference ? *reference
-                          : (s.positions[0].valve + s.positions[90].valve) / 2;
+  s.reference = reference ? *reference : (s.positions[0].valve + s.positions[90].valve) / 2;
   s.solved = true;
   return s;
 }
 
 // The results file the program should write for a sweep.
-inline std::string results_text(const std::string &name, double arm_deg,
-                                const Sweep &s) {
+inline std::string results_text(const std::string &name, double arm_deg, const Sweep &s) {
   std::string text;
   char line[160];
-  std::snprintf(line, sizeof line, "  %s: Lifting arm at %5.1f deg.\n\n",
-                name.c_str(), arm_deg);
+  std::snprintf(line, sizeof line, "  %s: Lifting arm at %5.1f deg.\n\n", name.c_str(), arm_deg);
   text += line;
   text += "      Crank(deg.)  Piston,       Valve\n";
   for (int i = 0; i < 180; ++i) {
     const Position &p = s.positions[static_cast<size_t>(i)];
-    std::snprintf(line, sizeof line, "  %10i, %10.3f,  %10.3f\n", 2 * i,
-                  p.piston, p.valve - s.reference);
+    std::snprintf(line, sizeof line, "  %10i, %10.3f,  %10.3f\n", 2 * i, p.piston, p.valve - s.reference);
     text += line;
   }
   return text;
@@ -296,20 +269,18 @@ struct Events {
   // that end's dead centre; empty where the valve never gets there.
   std::array<std::optional<double>, 2> admission, cut_off, release, compression;
   std::array<double, 2> lead{};
-  std::array<double, 2>
-      opening{}; // largest port opening to steam (negative: never opens)
+  std::array<double, 2> opening{};  // largest port opening to steam (negative: never opens)
 };
 
 inline Events events(const GearModel &g, const Sweep &s) {
   Events ev;
-  const double w_sign = g.admission; // the valve counted positive where it
-                                     // opens the head end to steam
+  const double w_sign = g.admission;  // the valve counted positive where it
+                                      // opens the head end to steam
   const double L = g.steam_lap, E = g.exhaust_lap, R = g.crank_radius;
   // The motion at any crank position x (in table positions, 0..180).
   const auto at = [&](double x) -> std::optional<Position> {
     const int near = static_cast<int>(std::lround(x)) % 180;
-    return solve(g, s.direction * x * pi / 90, s.arm,
-                 s.positions[static_cast<size_t>(near)].link);
+    return solve(g, s.direction * x * pi / 90, s.arm, s.positions[static_cast<size_t>(near)].link);
   };
   const auto w_at = [&](double x) {
     const std::optional<Position> p = at(x);
@@ -317,13 +288,11 @@ inline Events events(const GearModel &g, const Sweep &s) {
   };
   // The first crossing of level by w in the given sense, from position 0
   // round to 180: its piston displacement.
-  const auto crossing = [&](double level,
-                            bool rising) -> std::optional<double> {
+  const auto crossing = [&](double level, bool rising) -> std::optional<double> {
     constexpr int per_position = 20;
     double x0 = 0, f0 = w_at(0) - level;
     for (int k = 1; k <= 180 * per_position; ++k) {
-      const double x1 = static_cast<double>(k) / per_position,
-                   f1 = w_at(x1) - level;
+      const double x1 = static_cast<double>(k) / per_position, f1 = w_at(x1) - level;
       if (rising ? (f0 < 0 && f1 >= 0) : (f0 > 0 && f1 <= 0)) {
         double a = x0, b = x1, fa = f0;
         for (int n = 0; n < 60; ++n) {
@@ -336,8 +305,7 @@ inline Events events(const GearModel &g, const Sweep &s) {
           }
         }
         const std::optional<Position> p = at((a + b) / 2);
-        if (!p)
-          return std::nullopt;
+        if (!p) return std::nullopt;
         return p->piston;
       }
       x0 = x1;
@@ -346,14 +314,11 @@ inline Events events(const GearModel &g, const Sweep &s) {
     return std::nullopt;
   };
   const auto from_head = [&](std::optional<double> p) -> std::optional<double> {
-    if (!p)
-      return std::nullopt;
+    if (!p) return std::nullopt;
     return (R - *p) / (2 * R) * 100;
   };
-  const auto from_crank =
-      [&](std::optional<double> p) -> std::optional<double> {
-    if (!p)
-      return std::nullopt;
+  const auto from_crank = [&](std::optional<double> p) -> std::optional<double> {
+    if (!p) return std::nullopt;
     return (*p + R) / (2 * R) * 100;
   };
   // Head end: steam while w > L, exhaust while w < -E.
@@ -380,4 +345,4 @@ inline Events events(const GearModel &g, const Sweep &s) {
   return ev;
 }
 
-} // namespace independent_gear
+}  // namespace independent_gear
