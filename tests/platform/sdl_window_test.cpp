@@ -5,10 +5,6 @@
 // close button through its events; and the invisible video drivers
 // counting as no display.
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,9 +88,12 @@ class SdlWindow : public ::testing::Test {
   [[maybe_unused]] LeakCheckPaused leak_check_paused;
 
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (the suite runs it under xvfb-run)";
+    // An X server of the test's own when Xvfb is there, else the display
+    // the suite runs under.
     server.emplace();
+    const char* display = std::getenv("DISPLAY");
+    if (server->display().empty() && (display == nullptr || display[0] == '\0'))
+      GTEST_SKIP() << "no Xvfb and no X display";
     if (!server->display().empty()) {
       display_var.emplace("DISPLAY", server->display().c_str());
       wayland_var.emplace("WAYLAND_DISPLAY", nullptr);
