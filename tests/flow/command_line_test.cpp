@@ -98,8 +98,7 @@ TEST_F(FlowTest, ScreenSizesFrom64To8192PixelsASide) {
     std::filesystem::remove_all(here("shots"));
     std::vector<std::string> args{"--headless", "--shots", here("shots").string()};
     args.insert(args.end(), c.size.begin(), c.size.end());
-    ProcessOptions options = in_dir();
-    const ProcessResult r = run_linkwright(args, options);  // no keys: it stops at the engine name
+    const ProcessResult r = run_linkwright(args, in_dir());  // no keys: it stops at the engine name
     if (c.width == 0) {
       EXPECT_EQ(r.status, 2) << describe(r);
       EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;

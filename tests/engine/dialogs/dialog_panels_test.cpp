@@ -61,15 +61,16 @@ TEST_P(DialogPanels, OutlinedAndFilledInTheirColoursWithTheTextInTheOutlineColou
   EXPECT_GT(text, 100) << "no text in colour " << int{c.outline};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MenuDialogs, DialogPanels,
-    ::testing::Values(
-        PanelCase{"lifting-arm adjustment", [] { engine_dialog(adjust_lifting_arm); }, typed("5") + " ", 0.1, 0.3, 0.8,
-                  0.3, white, red},
-        PanelCase{"save or delete", [] { engine_dialog(save_or_delete); }, "C", 0.15, 0.4, 0.7, 0.4, white, red}),
-    [](const ::testing::TestParamInfo<PanelCase>& param) {
-      return std::string(param.param.what).find("adjust") != std::string::npos ? "Adjustment" : "SaveOrDelete";
-    });
+INSTANTIATE_TEST_SUITE_P(MenuDialogs, DialogPanels,
+                         ::testing::Values(PanelCase{"lifting-arm adjustment",
+                                                     [] { engine_dialog(adjust_lifting_arm); }, typed("5") + " ", 0.1,
+                                                     0.3, 0.8, 0.3, white, red},
+                                           PanelCase{"save or delete", [] { engine_dialog(save_or_delete); }, "C", 0.15,
+                                                     0.4, 0.7, 0.4, white, red}),
+                         [](const ::testing::TestParamInfo<PanelCase>& param) {
+                           return std::string(param.param.what).find("adjust") != std::string::npos ? "Adjustment"
+                                                                                                    : "SaveOrDelete";
+                         });
 
 }  // namespace
 }  // namespace dialog_test
