@@ -4,6 +4,9 @@
 # record-file fuzzer for a short fixed time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# A reference-update setting left in the environment must not rewrite the
+# reference renders of a test run.
+unset LW_UPDATE_REFERENCES
 "$here/scripts/setup.sh"
 jobs=$(nproc)
 

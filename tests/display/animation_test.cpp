@@ -55,6 +55,32 @@ TEST_F(Animation, EveryOtherKeyAdvancesOnePositionAndTheScreenIsClearedOnLeaving
   EXPECT_EQ(line.beside, 0);
 }
 
+// Each code of an extended key is a key here: F1 (0 and 59) moves two
+// steps, and the Right arrow (0 and 77, the code of M) moves one step and
+// then returns to the menu.
+TEST_F(Animation, EachCodeOfAnExtendedKeyCountsAsAKey) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int key_waits;
+    int16_t next_position;  // the one after the last shown
+  };
+  const Case cases[] = {
+      {"the Right arrow", std::string("\0M", 2), 2, 3},
+      {"F1, then m", std::string("\0;m", 3), 3, 4},
+      {"the Up arrow twice, then M", std::string("\0H\0HM", 5), 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessBackend& h = start_screen(c.keys);
+    run_animation(engine);
+    EXPECT_EQ(h.key_waits(), c.key_waits);
+    EXPECT_EQ(h.keys_left(), 0u);
+    EXPECT_EQ(gear_state.crank_index, c.next_position);
+    EXPECT_EQ(count_colour(framebuffer(), {0, 0, 639, 479}, light_grey), 640 * 480);  // left for the menu
+  }
+}
+
 TEST_F(Animation, TheEraseLeavesNoTraceOfTheLastFrame) {
   // Positions 1 and then 30 (far apart, so the two linkages differ widely).
   start_screen("");

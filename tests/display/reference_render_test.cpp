@@ -7,11 +7,16 @@
 // After a deliberate change to any of these screens, rewrite the references
 // with
 //   LW_UPDATE_REFERENCES=1 ctest -R Reference
-// (from the build folder), look at the new PNGs and commit them. On a
-// mismatch the test writes the screen it got and a difference image into
-// the build folder and names both in its failure message.
+// (from the build folder), look at the new PNGs and commit them. Only the
+// exact value 1 rewrites, and a run that rewrites fails, naming each file
+// it wrote, so it is never taken for a passing run. On a mismatch the test
+// writes the screen it got and a difference image into the build folder
+// and names both in its failure message.
+#include <gtest/gtest-spi.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "display/animation.h"
@@ -24,9 +29,10 @@ namespace {
 
 using namespace display_test;
 
+// Any other value (yes, true, 2, a stray export) compares as usual.
 bool updating_references() {
   const char* v = std::getenv("LW_UPDATE_REFERENCES");
-  return v != nullptr && *v != '\0' && std::string(v) != "0";
+  return v != nullptr && std::string(v) == "1";
 }
 
 // Differing pixels in light red on a dimmed copy of the reference.
@@ -39,19 +45,26 @@ Framebuffer difference(const Framebuffer& want, const Framebuffer& got) {
   return d;
 }
 
-void expect_matches_reference(const Framebuffer& got, const std::string& name) {
-  const std::filesystem::path reference = std::filesystem::path(LW_TEST_DATA_DIR) / (name + ".png");
+struct ReferencePlaces {
+  std::filesystem::path references = LW_TEST_DATA_DIR;
+  std::filesystem::path diffs = std::filesystem::path(LW_BINARY_DIR) / "reference_diffs";
+};
+
+void expect_matches_reference(const Framebuffer& got, const std::string& name,
+                              const ReferencePlaces& places = ReferencePlaces{}) {
+  const std::filesystem::path reference = places.references / (name + ".png");
   if (updating_references()) {
     ASSERT_TRUE(write_png(got, reference.string())) << "cannot write " << reference;
+    ADD_FAILURE() << "rewrote " << reference
+                  << " (LW_UPDATE_REFERENCES=1): look at it and commit it; a run that rewrites does not pass";
     return;
   }
   Framebuffer want;
   ASSERT_TRUE(read_png(reference.string(), want))
       << "no reference " << reference << " (LW_UPDATE_REFERENCES=1 ctest -R Reference writes it)";
-  const std::filesystem::path out = std::filesystem::path(LW_BINARY_DIR) / "reference_diffs";
-  std::filesystem::create_directories(out);
-  const std::string got_path = (out / (name + ".got.png")).string();
-  const std::string diff_path = (out / (name + ".diff.png")).string();
+  std::filesystem::create_directories(places.diffs);
+  const std::string got_path = (places.diffs / (name + ".got.png")).string();
+  const std::string diff_path = (places.diffs / (name + ".diff.png")).string();
   ASSERT_EQ(want.width, got.width);
   ASSERT_EQ(want.height, got.height);
   size_t differing = 0;
@@ -60,8 +73,51 @@ void expect_matches_reference(const Framebuffer& got, const std::string& name) {
     write_png(got, got_path);
     write_png(difference(want, got), diff_path);
   }
-  EXPECT_EQ(differing, 0u) << name << ": " << differing << " pixels differ from " << reference
-                           << "; got " << got_path << ", difference " << diff_path;
+  EXPECT_EQ(differing, 0u) << name << ": " << differing << " pixels differ from " << reference << "; got "
+                           << got_path << ", difference " << diff_path;
+}
+
+// The harness itself, on a reference of its own in a scratch folder: a
+// stray value of the variable compares (and so fails on a changed screen),
+// only 1 rewrites, and that run fails too.
+struct HarnessCase {
+  static inline Framebuffer screen;
+  static inline ReferencePlaces places;
+  static void compare() { expect_matches_reference(screen, "harness", places); }
+};
+
+TEST(ReferenceHarness, OnlyTheValueOneRewritesAndARewritingRunFails) {
+  const char* outer = std::getenv("LW_UPDATE_REFERENCES");
+  const std::optional<std::string> saved = outer ? std::optional<std::string>(outer) : std::nullopt;
+  test_support::TempDir dir;
+  HarnessCase::places = ReferencePlaces{dir.path(), dir.path() / "diffs"};
+  const Framebuffer old_screen{64, 48, std::vector<uint8_t>(64 * 48, black)};
+  HarnessCase::screen = old_screen;
+  HarnessCase::screen.pixels[100] = yellow;
+  const std::string reference = (dir.path() / "harness.png").string();
+  ASSERT_TRUE(write_png(old_screen, reference));
+
+  for (const char* value : {"yes", "true", "2", " 1", "1 ", "", "0"}) {
+    SCOPED_TRACE(std::string("LW_UPDATE_REFERENCES='") + value + "'");
+    setenv("LW_UPDATE_REFERENCES", value, 1);
+    EXPECT_NONFATAL_FAILURE(HarnessCase::compare(), "1 pixels differ");
+    Framebuffer kept;
+    ASSERT_TRUE(read_png(reference, kept));
+    EXPECT_EQ(kept.pixels, old_screen.pixels) << "the reference was rewritten";
+  }
+  unsetenv("LW_UPDATE_REFERENCES");
+  EXPECT_NONFATAL_FAILURE(HarnessCase::compare(), "1 pixels differ");
+
+  setenv("LW_UPDATE_REFERENCES", "1", 1);
+  EXPECT_NONFATAL_FAILURE(HarnessCase::compare(), "rewrote");
+  Framebuffer rewritten;
+  ASSERT_TRUE(read_png(reference, rewritten));
+  EXPECT_EQ(rewritten.pixels, HarnessCase::screen.pixels);
+
+  if (saved)
+    setenv("LW_UPDATE_REFERENCES", saved->c_str(), 1);
+  else
+    unsetenv("LW_UPDATE_REFERENCES");
 }
 
 class Reference : public ScreenTest {

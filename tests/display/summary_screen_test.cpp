@@ -269,51 +269,117 @@ void expect_events_panel_reads(const Framebuffer& summary,
   EXPECT_EQ(differing, 0) << "pixels of the valve-events panel differ from the expected lines";
 }
 
+// Piston and valve both running on straight lines between the dead
+// centres (triangle waves), so the interpolated events are exact and can be
+// worked by hand. Over the 180 positions the piston runs from +R at 0 to -R
+// at 90 and back; the valve, counted positive where it opens the head end
+// (w = admission x valve), is A T((i + 10) mod 180) with T(j) = -1 + j/45
+// up to j = 90 and 3 - j/45 after.
+void fill_triangle_motion(const GearModel& g, double travel) {
+  MotionTable& m = gear_state.motion;
+  const double R = g.crank_radius;
+  for (int i = 0; i < crank_positions; ++i) {
+    m.piston_motion[i] = i <= 90 ? R - 2 * R * i / 90 : -R + 2 * R * (i - 90) / 90;
+    const int j = (i + 10) % crank_positions;
+    const double t = j <= 90 ? -1 + j / 45.0 : 3 - j / 45.0;
+    m.valve_motion[i] = g.admission * travel * t;
+  }
+  m.piston_motion[crank_positions] = m.piston_motion[0];
+  m.valve_motion[crank_positions] = m.valve_motion[0];
+}
+
 TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
   // Travel 0.8 never reaches the lap of 0.9: admission and cut-off of both
-  // ends have no crossing; the exhaust events have.
-  fill_idealised_motion(engine.gear, 0.8, 30);
+  // ends have no crossing. The exhaust lap of 0.1 is passed where
+  // T = -0.125 or +0.125 (R 8):
+  // - head compression, w rising through -0.1: j = 39.375, position 29.375,
+  //   piston 8 - 16 x 29.375 / 90 = 2.7778, (8 - 2.7778) / 16 = 32.64 %;
+  // - head exhaust, w falling through -0.1: j = 140.625, position 130.625,
+  //   piston -8 + 16 x 40.625 / 90 = -0.7778, (8 + 0.7778) / 16 = 54.86 %;
+  // - crank-end exhaust, w rising through +0.1: position 40.625, piston
+  //   0.7778, 100 - (8 - 0.7778) / 16 = 54.86 %;
+  // - crank-end compression, w falling through +0.1: position 119.375,
+  //   piston -2.7778, 100 - (8 + 2.7778) / 16 = 32.64 %.
+  // Leads: at positions 90 and 0 the valve is 0.8 x 0.7778 = 0.6222 from
+  // mid position, so both are 0.6222 - 0.9 = -0.278. The valve's extremes
+  // are +-0.8 (positions 80 and 170): both openings 0.8 - 0.9 = -0.100.
+  fill_triangle_motion(engine.gear, 0.8);
   start_screen("x");
   show_summary(engine, 1);
-  const ValveEventFigures f = compute_valve_events(engine.gear);
-  ASSERT_TRUE(f.percent[head_exhaust] && f.percent[crank_exhaust]);
-  const auto fig = [](const char* fmt, double value) { return format(fmt, value); };
-  expect_events_panel_reads(
-      shot(1), {{0.85, "CYLINDER HEAD END"},
-                {0.77, "Admission        - % (before dead centre)"},
-                {0.72, "Cut-off          - % "},
-                {0.67, fig("Exhaust     %6.2f %% ", *f.percent[head_exhaust])},
-                {0.62, fig("Compression %6.2f %% ", *f.percent[head_compression])},
-                {0.57, fig("Lead        %6.3f    ", *f.head_lead)},
-                {0.52, fig("Maximum valve opening %5.3f", *f.head_opening)},
-                {0.44, "CRANKSHAFT END"},
-                {0.36, "Admission        - % (before dead centre)"},
-                {0.31, "Cut-off          - % "},
-                {0.26, fig("Exhaust     %6.2f %% ", *f.percent[crank_exhaust])},
-                {0.21, fig("Compression %6.2f %% ", *f.percent[crank_compression])},
-                {0.16, fig("Lead        %6.3f    ", *f.crank_lead)},
-                {0.11, fig("Maximum valve opening %5.3f", *f.crank_opening)}});
+  expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
+                                      {0.77, "Admission        - % (before dead centre)"},
+                                      {0.72, "Cut-off          - % "},
+                                      {0.67, "Exhaust      54.86 % "},
+                                      {0.62, "Compression  32.64 % "},
+                                      {0.57, "Lead        -0.278    "},
+                                      {0.52, "Maximum valve opening -0.100"},
+                                      {0.44, "CRANKSHAFT END"},
+                                      {0.36, "Admission        - % (before dead centre)"},
+                                      {0.31, "Cut-off          - % "},
+                                      {0.26, "Exhaust      54.86 % "},
+                                      {0.21, "Compression  32.64 % "},
+                                      {0.16, "Lead        -0.278    "},
+                                      {0.11, "Maximum valve opening -0.100"}});
 
-  // A crank radius of zero: no percentage can be formed. A new screen
-  // numbers its snapshots from 1 again.
+  // A crank radius of zero: no percentage can be formed; the leads and
+  // openings do not depend on it. A new screen numbers its snapshots from 1
+  // again.
   engine.gear.crank_radius = 0;
   start_screen("x");
   show_summary(engine, 1);
-  const ValveEventFigures z = compute_valve_events(engine.gear);
   expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
                                       {0.77, "Admission        - % (before dead centre)"},
                                       {0.72, "Cut-off          - % "},
                                       {0.67, "Exhaust          - % "},
                                       {0.62, "Compression      - % "},
-                                      {0.57, fig("Lead        %6.3f    ", *z.head_lead)},
-                                      {0.52, fig("Maximum valve opening %5.3f", *z.head_opening)},
+                                      {0.57, "Lead        -0.278    "},
+                                      {0.52, "Maximum valve opening -0.100"},
                                       {0.44, "CRANKSHAFT END"},
                                       {0.36, "Admission        - % (before dead centre)"},
                                       {0.31, "Cut-off          - % "},
                                       {0.26, "Exhaust          - % "},
                                       {0.21, "Compression      - % "},
-                                      {0.16, fig("Lead        %6.3f    ", *z.crank_lead)},
-                                      {0.11, fig("Maximum valve opening %5.3f", *z.crank_opening)}});
+                                      {0.16, "Lead        -0.278    "},
+                                      {0.11, "Maximum valve opening -0.100"}});
+}
+
+// The same motion with travel 1.2 past the lap: every event has a crossing.
+// Steam lap 0.9 is passed where T = +-0.75:
+// - head admission, w rising through 0.9: j = 78.75, position 68.75,
+//   piston 8 - 16 x 68.75 / 90 = -4.2222, (8 + 4.2222) / 16 = 76.39 %;
+// - head cut-off, w falling through 0.9: j = 101.25, position 91.25,
+//   piston -8 + 16 x 1.25 / 90 = -7.7778, (8 + 7.7778) / 16 = 98.61 %;
+// - crank-end admission, w falling through -0.9: j = 168.75, position
+//   158.75, piston -8 + 16 x 68.75 / 90 = 4.2222, 100 - (8 - 4.2222) / 16
+//   = 76.39 %;
+// - crank-end cut-off, w rising through -0.9: j = 11.25, position 1.25,
+//   piston 8 - 16 x 1.25 / 90 = 7.7778, 100 - (8 - 7.7778) / 16 = 98.61 %.
+// Exhaust lap 0.1 at T = +-0.0833:
+// - head compression, w rising through -0.1: position 31.25, piston
+//   2.4444, 34.72 %; head exhaust, falling: position 128.75, piston
+//   -1.1111, 56.94 %;
+// - crank-end exhaust, w rising through +0.1: position 38.75, piston
+//   1.1111, 56.94 %; crank-end compression, falling: position 121.25,
+//   piston -2.4444, 34.72 %.
+// Leads 1.2 x 0.7778 - 0.9 = 0.033; openings 1.2 - 0.9 = 0.300.
+TEST_F(SummaryScreen, EveryEventOfAGearPastItsLapIsShown) {
+  fill_triangle_motion(engine.gear, 1.2);
+  start_screen("x");
+  show_summary(engine, 1);
+  expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
+                                      {0.77, "Admission    76.39 % (before dead centre)"},
+                                      {0.72, "Cut-off      98.61 % "},
+                                      {0.67, "Exhaust      56.94 % "},
+                                      {0.62, "Compression  34.72 % "},
+                                      {0.57, "Lead         0.033    "},
+                                      {0.52, "Maximum valve opening 0.300"},
+                                      {0.44, "CRANKSHAFT END"},
+                                      {0.36, "Admission    76.39 % (before dead centre)"},
+                                      {0.31, "Cut-off      98.61 % "},
+                                      {0.26, "Exhaust      56.94 % "},
+                                      {0.21, "Compression  34.72 % "},
+                                      {0.16, "Lead         0.033    "},
+                                      {0.11, "Maximum valve opening 0.300"}});
 }
 
 TEST_F(SummaryScreen, AnAdmissionOtherThanPlusOrMinusOneIsSaidInOneLine) {

@@ -11,11 +11,34 @@
 namespace flow_test {
 namespace {
 
+// The usage as the README gives it, every line.
+constexpr const char* usage_text =
+    "Usage: linkwright [--size WxH]\n"
+    "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
+    "       linkwright --help | --version\n"
+    "\n"
+    "Linkwright designs the shifting-link valve gear of a steam-engine cylinder.\n"
+    "It works in the current folder: lkw_data.dat holds the engines, results.txt\n"
+    "the motion of the last sweep, temp.dat the copy made by a deletion.\n"
+    "\n"
+    "  --headless   run without a window, in virtual time, with keys from --keys\n"
+    "  --keys FILE  the keys, one byte per key code ('-', the default, reads\n"
+    "               standard input); an extended key is the byte 0 and its scan\n"
+    "               code; Enter is byte 13\n"
+    "  --shots DIR  write a PNG of the screen at every key wait, at every delay\n"
+    "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
+    "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
+    "               otherwise takes the largest multiple of 640x480 that fits)\n"
+    "  --help       print this text\n"
+    "  --version    print the version\n"
+    "\n"
+    "Exit status: 0 after Quit, 1 after a failure reported on the console,\n"
+    "2 for a bad command line, 3 when the headless keys run out.\n";
+
 TEST_F(FlowTest, HelpPrintsTheUsage) {
   const ProcessResult r = run_linkwright({"--help"}, in_dir());
   EXPECT_EQ(r.status, 0) << describe(r);
-  EXPECT_TRUE(r.out.starts_with("Usage: linkwright")) << r.out;
-  EXPECT_NE(r.out.find("--headless"), std::string::npos);
+  EXPECT_EQ(r.out, usage_text);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // no file touched
 }
@@ -44,7 +67,7 @@ TEST_F(FlowTest, BadArgumentsPrintTheUsageAndEndWithStatus2) {
     SCOPED_TRACE(args.back());
     const ProcessResult r = run_linkwright(args, in_dir());
     EXPECT_EQ(r.status, 2) << describe(r);
-    EXPECT_NE(r.err.find("Usage: linkwright"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with(usage_text)) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(std::filesystem::exists(here("results.txt")));
   }
@@ -54,6 +77,57 @@ TEST_F(FlowTest, BadArgumentsPrintTheUsageAndEndWithStatus2) {
   EXPECT_EQ(r.status, 2) << describe(r);
   EXPECT_NE(r.err.find("'no-such-file'"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// Each side of the screen from 64 to 8192 pixels, given after a blank or an
+// "="; the program starts at that size (its first snapshot, the title,
+// shows it) or refuses the command line.
+TEST_F(FlowTest, ScreenSizesFrom64To8192PixelsASide) {
+  struct Case {
+    std::vector<std::string> size;
+    int width, height;  // 0: refused
+  };
+  const Case cases[] = {
+      {{"--size", "64x8192"}, 64, 8192}, {{"--size=8192x64"}, 8192, 64},   {{"--size=800x600"}, 800, 600},
+      {{"--size", "63x480"}, 0, 0},      {{"--size", "640x63"}, 0, 0},     {{"--size=8193x480"}, 0, 0},
+      {{"--size", "640x8193"}, 0, 0},    {{"--size=0x0"}, 0, 0},
+  };
+  write_samples();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size.back());
+    std::filesystem::remove_all(here("shots"));
+    std::vector<std::string> args{"--headless", "--shots", here("shots").string()};
+    args.insert(args.end(), c.size.begin(), c.size.end());
+    const ProcessResult r = run_linkwright(args, in_dir());  // no keys: it stops at the engine name
+    if (c.width == 0) {
+      EXPECT_EQ(r.status, 2) << describe(r);
+      EXPECT_NE(r.err.find("--size"), std::string::npos) << r.err;
+      EXPECT_TRUE(r.err.ends_with(usage_text)) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(here("shots") / "0001.png"));
+      continue;
+    }
+    EXPECT_EQ(r.status, 3) << describe(r);
+    Framebuffer title;
+    ASSERT_TRUE(read_png((here("shots") / "0001.png").string(), title));
+    EXPECT_EQ(title.width, c.width);
+    EXPECT_EQ(title.height, c.height);
+  }
+}
+
+// A --shots folder that cannot be made is named, and the program does not
+// start: status 2, no key read, nothing written.
+TEST_F(FlowTest, AShotsFolderThatCannotBeMadeEndsWithStatus2) {
+  write_samples();
+  write_file(here("plain-file"), "not a folder");
+  for (const std::filesystem::path& shots : {here("plain-file"), here("plain-file") / "shots"}) {
+    SCOPED_TRACE(shots.string());
+    const ProcessResult r = run_headless(pass_to_menu("15") + "6", {"--shots", shots.string()});
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find("'" + shots.string() + "'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(here("results.txt")));
+  }
+  EXPECT_EQ(read_file(here("plain-file")), "not a folder");
 }
 
 // Keys from a file, a snapshot at every wait numbered in order, another

@@ -1,6 +1,7 @@
 // The headless program run as a process, from the title to its exit status,
 // in a folder of its own: what a user's session leaves in the files and on
 // the console.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -101,6 +102,43 @@ TEST_F(FlowTest, NewEngineIsSavedAndFoundAgainOnTheNextPass) {
   const ProcessResult single = run_headless(typed("Tend") + "YNN" + typed("10") + " " + "6");
   ASSERT_EQ(single.status, 0) << describe(single);
   EXPECT_EQ(read_file(here("results.txt")), second_pass_results);
+}
+
+// A gear typed with no rocker is given a direct rocker of ratio 1 by its
+// first solution: saved at the review (before any solution) it keeps the
+// 0 and the ratio typed; saved again from menu 4 it has rocker 1 and ratio
+// 1, every other dimension as typed.
+TEST_F(FlowTest, ASaveFromTheMenuStoresTheRockerTheSolutionGave) {
+  GearModel typed_gear = sample_gears::model_locomotive();
+  typed_gear.rocker_type = 0;
+  typed_gear.rocker_ratio = 2.5;
+  // A new engine, its dimensions, the name kept, saved under it; then the
+  // equal-lead angle and the key after the die deflection.
+  const std::string to_menu = typed("Typed") + "Y" + typed_dimensions(typed_gear) + enters(1) + "Y" + "N" +
+                              typed("10") + " ";
+  struct Case {
+    const char* what;
+    std::string keys;
+    int16_t rocker;
+    double ratio;
+  };
+  const Case cases[] = {
+      {"saved at the review only", to_menu + "6", 0, 2.5},
+      {"saved again from menu 4", to_menu + "4" + "S" + "N" + "6", 1, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_samples();
+    const ProcessResult r = run_headless(c.keys);
+    ASSERT_EQ(r.status, 0) << describe(r);
+    const std::vector<EngineRecord> records = decode_records(read_file(here("lkw_data.dat")));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(record_name(records[2]), "Typed");
+    GearModel expected = typed_gear;
+    expected.rocker_type = c.rocker;
+    expected.rocker_ratio = c.ratio;
+    EXPECT_EQ(records[2].gear, expected);
+  }
 }
 
 // The adjustment (menu 3) replaces results.txt. It keeps the valve
@@ -221,16 +259,36 @@ void expect_results_failure(const ProcessResult& r, const std::filesystem::path&
   EXPECT_FALSE(std::filesystem::is_regular_file(dir / "results.txt"));
 }
 
+// A folder the program may not write in. Root may write anywhere, so as
+// root (as in CI) the program runs as an unprivileged user, through
+// setpriv, in a folder handed to that user.
 TEST_F(FlowTest, ReadOnlyFolderForResults) {
   write_samples();
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  if (access(dir.path().c_str(), W_OK) == 0) {
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-    GTEST_SKIP() << "this user can write to a read-only folder (root); see ResultsNameTakenByAFolder";
+  std::filesystem::path program = linkwright_binary();
+  std::vector<std::string> args{"--headless", "--keys", "-"};
+  if (geteuid() == 0) {
+    const std::optional<std::filesystem::path> setpriv = find_on_path("setpriv");
+    const passwd* user = getpwnam("nobody");
+    if (!setpriv || user == nullptr || user->pw_uid == 0)
+      GTEST_SKIP() << "running as root without setpriv or an unprivileged user 'nobody'";
+    for (const std::filesystem::path& p : {dir.path(), here("lkw_data.dat")})
+      ASSERT_EQ(chown(p.c_str(), user->pw_uid, user->pw_gid), 0) << p;
+    args.insert(args.begin(), {"--reuid=" + std::to_string(user->pw_uid), "--regid=" + std::to_string(user->pw_gid),
+                               "--clear-groups", "--", program.string()});
+    program = *setpriv;
   }
-  const ProcessResult r = run_headless(pass_to_menu("15") + "6");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (geteuid() != 0 && access(dir.path().c_str(), W_OK) == 0) {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    GTEST_SKIP() << "this user can write to a read-only folder; see ResultsNameTakenByAFolder";
+  }
+  ProcessOptions options = in_dir();
+  options.stdin_bytes = pass_to_menu("15") + "6";
+  const ProcessResult r = run_process(program, args, options);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   expect_results_failure(r, dir.path());
+  // It got as far as the sweep: the engine was read and solved.
+  EXPECT_EQ(r.err, "") << describe(r);
 }
 
 // The same failure for any user: the name is taken by a folder.

@@ -15,11 +15,16 @@
 #include "flow/flow_fixture.h"
 #include "platform/graphics.h"
 #include "platform/png.h"
+#include "support/private_x_server.h"
 
 namespace flow_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a test waits for what it needs before it takes the program or
+// the X server to have hung. Nothing here is timed.
+constexpr auto hang_guard = std::chrono::seconds(60);
 
 // A window dump in the X window dump format (as written by xwd): a header
 // of big-endian 32-bit fields, the window name, the colour table, then the
@@ -104,16 +109,19 @@ class WindowTest : public FlowTest {
     if (!xdotool || !xwd) GTEST_SKIP() << "needs xdotool and xwd (Debian packages xdotool and x11-apps)";
   }
 
-  ProcessResult tool(const std::filesystem::path& program, const std::vector<std::string>& args) {
+  ProcessResult tool(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env = {}) {
     ProcessOptions options;
-    options.timeout_seconds = 20;
+    options.timeout_seconds = 60;  // a guard against a hang only
+    options.set_env = env;
     return run_process(program, args, options);
   }
 
   // The program's window, once it has been mapped.
-  std::optional<std::string> find_window(const RunningProcess& program, Clock::time_point deadline) {
+  std::optional<std::string> find_window(const RunningProcess& program, Clock::time_point deadline,
+                                         const std::vector<std::string>& env = {}) {
     while (Clock::now() < deadline && program.still_running()) {
-      const ProcessResult r = tool(*xdotool, {"search", "--onlyvisible", "--name", "^Linkwright Valvegear$"});
+      const ProcessResult r = tool(*xdotool, {"search", "--onlyvisible", "--name", "^Linkwright Valvegear$"}, env);
       if (r.status == 0 && !r.out.empty()) return r.out.substr(0, r.out.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -183,11 +191,12 @@ TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
   RunningProcess program = start_linkwright({"--size", "640x480"}, options);
   const auto started = Clock::now();
 
-  const std::optional<std::string> window = find_window(program, started + std::chrono::seconds(10));
+  const std::optional<std::string> window = find_window(program, started + hang_guard);
   ASSERT_TRUE(window.has_value()) << describe(program.wait(5));
 
-  // The title stands for five seconds.
-  EXPECT_EQ(wait_for_screen(*window, title, started + std::chrono::milliseconds(4500)), 0u)
+  // The title stands for five seconds; how long is the headless tests'
+  // business (in virtual time). Here it only has to show.
+  EXPECT_EQ(wait_for_screen(*window, title, started + hang_guard), 0u)
       << "the window does not show the title";
 
   // Real key presses to the focused window; keys pressed during the title
@@ -200,11 +209,11 @@ TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
   key("Return");
   key("space");
 
-  EXPECT_EQ(wait_for_screen(*window, menu, Clock::now() + std::chrono::seconds(20)), 0u)
+  EXPECT_EQ(wait_for_screen(*window, menu, Clock::now() + hang_guard), 0u)
       << "the window does not show the menu after the pass";
 
   type("6");
-  const ProcessResult r = program.wait(20);
+  const ProcessResult r = program.wait(60);
   EXPECT_EQ(r.status, 0) << describe(r);
 
   // The same results as the headless pass.
@@ -212,6 +221,61 @@ TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
   EXPECT_EQ(f.lines.size(), 183u);
   EXPECT_EQ(read_file(work / "results.txt"), read_file(reference / "results.txt"));
   EXPECT_EQ(read_file(work / "lkw_data.dat"), sample_record_file());
+}
+
+// Without --size the window takes the largest whole multiple of 640 x 480
+// that fits the display, and the screen is drawn at that size: the window
+// has it, and F12 saves a picture of it. Each case has an X server of its
+// own with a screen of that size.
+class DefaultWindowSize : public WindowTest {
+ protected:
+  void SetUp() override {
+    xdotool = find_on_path("xdotool");
+    if (!xdotool) GTEST_SKIP() << "needs xdotool (Debian package xdotool)";
+  }
+};
+
+TEST_F(DefaultWindowSize, TheLargestMultipleOf640By480ThatFits) {
+  struct Case {
+    const char* screen;
+    int width, height;
+  };
+  for (const Case& c : {Case{"1300x1000x24", 1280, 960}, Case{"2000x1500x24", 1920, 1440}}) {
+    SCOPED_TRACE(c.screen);
+    test_support::PrivateXServer server(c.screen);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+    const std::vector<std::string> env{"DISPLAY=" + server.display()};
+    const std::filesystem::path work = here(c.screen);
+    std::filesystem::create_directories(work);
+    write_file(work / "lkw_data.dat", sample_record_file());
+    ProcessOptions options = in_dir();
+    options.working_dir = work;
+    options.unset_env = {"WAYLAND_DISPLAY"};
+    options.set_env = {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11"};
+#if defined(__SANITIZE_ADDRESS__)
+    // As in the test above: the system's X libraries keep a few blocks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.set_env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0");
+#endif
+    RunningProcess program = start_linkwright({}, options);
+    const std::optional<std::string> window = find_window(program, Clock::now() + hang_guard, env);
+    ASSERT_TRUE(window.has_value()) << describe(program.wait(5));
+
+    const ProcessResult geometry = tool(*xdotool, {"getwindowgeometry", "--shell", *window}, env);
+    ASSERT_EQ(geometry.status, 0) << geometry.err;
+    EXPECT_NE(geometry.out.find("WIDTH=" + std::to_string(c.width) + "\n"), std::string::npos) << geometry.out;
+    EXPECT_NE(geometry.out.find("HEIGHT=" + std::to_string(c.height) + "\n"), std::string::npos) << geometry.out;
+
+    ASSERT_EQ(tool(*xdotool, {"mousemove", "--window", *window, "20", "20"}, env).status, 0);
+    ASSERT_EQ(tool(*xdotool, {"windowfocus", *window}, env).status, 0);
+    ASSERT_EQ(tool(*xdotool, {"key", "F12"}, env).status, 0);
+    Framebuffer saved;
+    const auto deadline = Clock::now() + hang_guard;
+    while (!read_png((work / "linkwright-0001.png").string(), saved) && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(saved.width, c.width);
+    EXPECT_EQ(saved.height, c.height);
+  }
 }
 
 }  // namespace

@@ -32,12 +32,22 @@ TEST_F(MouseOps, ShowHideReadAndPlace) {
   EXPECT_EQ(row, 100);
 }
 
+// A pointer outside the box reads as the nearest point of it, in each
+// direction on its own.
 TEST_F(MouseOps, LimitBoxConfinesBothDirections) {
   mouse_limit_box(10, 20, 30, 40);
-  EXPECT_EQ(headless->mouse_min_x(), 10);
-  EXPECT_EQ(headless->mouse_max_x(), 30);
-  EXPECT_EQ(headless->mouse_min_y(), 20);
-  EXPECT_EQ(headless->mouse_max_y(), 40);
+  struct Case {
+    int16_t x, y, column, row;
+  };
+  for (const Case& c : {Case{0, 0, 10, 20}, Case{100, 100, 30, 40}, Case{15, 100, 15, 40}, Case{0, 25, 10, 25},
+                        Case{12, 33, 12, 33}}) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    headless->set_mouse(c.x, c.y, 0);
+    int16_t column = -1, row = -1;
+    mouse_read(column, row);
+    EXPECT_EQ(column, c.column);
+    EXPECT_EQ(row, c.row);
+  }
 }
 
 TEST_F(MouseOps, EnteringAPanelPlacesShowsAndConfinesTheCursor) {

@@ -115,12 +115,23 @@ class NoDisplay final : public test_support::ScriptBackend {
 };
 
 TEST_F(StartGraphics, FailedOpenWaitsForAKeyAndEndsWithStatusOne) {
-  for (const bool with_hint : {false, true}) {
-    SCOPED_TRACE(with_hint ? "with a hint" : "without a hint");
+  struct Case {
+    const char* what;
+    std::vector<const char*> hints;  // set in turn; the last one stands
+    bool with_hint;
+  };
+  const Case cases[] = {
+      {"without a hint", {nullptr}, false},
+      {"with a hint", {"No display: try --headless"}, true},
+      {"with a hint taken back", {"No display: try --headless", ""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool with_hint = c.with_hint;
     int keys_read = 0;
     install_backend(std::make_unique<NoDisplay>(keys_read));
     console_reset_transcript();
-    set_graphics_failure_hint(with_hint ? "No display: try --headless" : nullptr);
+    for (const char* hint : c.hints) set_graphics_failure_hint(hint);
 
     EXPECT_EQ(test_support::run_to_end(start_graphics), 1);
     EXPECT_EQ(keys_read, 1);
@@ -133,14 +144,6 @@ TEST_F(StartGraphics, FailedOpenWaitsForAKeyAndEndsWithStatusOne) {
     EXPECT_EQ(rest, with_hint ? "No display: try --headless\nPress any key to halt:"
                               : "Press any key to halt:");
   }
-}
-
-TEST_F(StartGraphics, FailureHintCanBeSetAndRemoved) {
-  EXPECT_STREQ(graphics_failure_hint(), "");
-  set_graphics_failure_hint("Run with --headless");
-  EXPECT_STREQ(graphics_failure_hint(), "Run with --headless");
-  set_graphics_failure_hint("");
-  EXPECT_STREQ(graphics_failure_hint(), "");
 }
 
 }  // namespace

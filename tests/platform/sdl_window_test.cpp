@@ -5,10 +5,6 @@
 // close button through its events; and the invisible video drivers
 // counting as no display.
 #include <SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +20,7 @@
 
 #include "platform/png.h"
 #include "platform/sdl_window.h"
+#include "support/private_x_server.h"
 #include "support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -72,60 +69,6 @@ class EnvVar {
   std::optional<std::string> old_;
 };
 
-// An X server of the test's own, so its windows (titled like the program's)
-// never meet those of another test that looks for the program's window on
-// the suite's display. Empty when Xvfb cannot be started.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const int null_fd = open("/dev/null", O_RDWR);
-      if (null_fd >= 0) {
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-      }
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid < 0) {
-      close(fds[0]);
-      return;
-    }
-    pid_ = pid;
-    // The server writes its display number and a line end once it listens.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) == 1) {
-      char c = 0;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 // Every colour, in a pattern that shows any shift, flip or smear.
 Framebuffer test_screen(int width, int height) {
   Framebuffer f{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
@@ -145,9 +88,12 @@ class SdlWindow : public ::testing::Test {
   [[maybe_unused]] LeakCheckPaused leak_check_paused;
 
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "no X display (the suite runs it under xvfb-run)";
+    // An X server of the test's own when Xvfb is there, else the display
+    // the suite runs under.
     server.emplace();
+    const char* display = std::getenv("DISPLAY");
+    if (server->display().empty() && (display == nullptr || display[0] == '\0'))
+      GTEST_SKIP() << "no Xvfb and no X display";
     if (!server->display().empty()) {
       display_var.emplace("DISPLAY", server->display().c_str());
       wayland_var.emplace("WAYLAND_DISPLAY", nullptr);
@@ -170,7 +116,8 @@ class SdlWindow : public ::testing::Test {
 
   // Waits until the window and its renderer have taken this size.
   bool settle_at(int width, int height) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Only a guard against a hang: the window usually settles at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       SDL_PumpEvents();
       int ww = 0, wh = 0, ow = 0, oh = 0;
@@ -231,7 +178,7 @@ class SdlWindow : public ::testing::Test {
     SDL_PushEvent(&e);
   }
 
-  std::optional<PrivateXServer> server;
+  std::optional<test_support::PrivateXServer> server;
   std::optional<EnvVar> display_var, wayland_var;
   std::unique_ptr<Backend> window_backend;
 };
@@ -313,11 +260,62 @@ TEST_F(SdlWindow, KeysRepeatScreenshotAndCloseButton) {
 
   // A delay keeps looking at the window: the close button ends the program
   // with status 0 even in the middle of a wait.
+  // The wait is far longer than the suite's time limit, so only the close
+  // can end it.
   push_quit();
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(test_support::run_to_end([&] { window_backend->wait(10000); }), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(test_support::run_to_end([&] { window_backend->wait(24 * 3600 * 1000); }), 0);
   EXPECT_EQ(test_support::run_to_end([&] { window_backend->read_key(); }), 0);
+}
+
+// F12 never writes over a picture already in the folder: each press takes
+// the first number not yet used.
+TEST_F(SdlWindow, F12TakesTheFirstNumberNotYetUsed) {
+  test_support::TempDir dir;
+  test_support::write_file("linkwright-0001.png", "an earlier picture");
+  test_support::write_file("linkwright-0003.png", "another earlier picture");
+  ASSERT_TRUE(window_backend->open_display(640, 480));
+  const Framebuffer screen = test_screen(640, 480);
+  window_backend->present(screen);
+
+  for (const char* expected : {"linkwright-0002.png", "linkwright-0004.png", "linkwright-0005.png"}) {
+    SCOPED_TRACE(expected);
+    testing::internal::CaptureStderr();
+    push_key(SDLK_F12);
+    window_backend->wait(0);  // the events are taken
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(expected), std::string::npos) << said;
+    Framebuffer saved;
+    ASSERT_TRUE(read_png(expected, saved));
+    EXPECT_EQ(saved.pixels, screen.pixels);
+  }
+  EXPECT_EQ(test_support::read_file("linkwright-0001.png"), "an earlier picture");
+  EXPECT_EQ(test_support::read_file("linkwright-0003.png"), "another earlier picture");
+  EXPECT_FALSE(std::filesystem::exists("linkwright-0006.png"));
+}
+
+// The screen size the window takes without --size: the largest whole
+// multiple of 640 x 480 that fits the display, and never less than 640 x
+// 480.
+TEST(SdlDisplay, TheBestScreenIsTheLargestMultipleOf640By480ThatFits) {
+  [[maybe_unused]] LeakCheckPaused leak_check_paused;
+  struct Case {
+    const char* screen;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"2000x1500x24", 1920, 1440}, {"1300x1000x24", 1280, 960}, {"1920x1079x24", 1280, 960},
+      {"1279x1024x24", 640, 480},   {"600x400x24", 640, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    test_support::PrivateXServer server(c.screen);
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+    EnvVar display("DISPLAY", server.display().c_str()), wayland("WAYLAND_DISPLAY", nullptr),
+        driver("SDL_VIDEODRIVER", "x11");
+    const WindowSize best = best_screen_size();
+    EXPECT_EQ(best.width, c.width);
+    EXPECT_EQ(best.height, c.height);
+  }
 }
 
 // Without a display SDL may fall back to a video driver that shows nothing;

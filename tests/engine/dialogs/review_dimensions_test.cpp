@@ -50,9 +50,10 @@ std::string all_zeros_pass(const std::string& rename = "") {
 TEST_F(ReviewDimensions, AnExistingEngineReviewedWithoutChange) {
   EXPECT_EQ(select_and_review("Gamm", "NN"), -1);
 
-  Dimensions expected{};
-  GearModel g = stored[2].gear;
-  transfer_dimensions(g, expected, 1);
+  // The nineteen dimensions of numbered_gear(300) in the order of the
+  // dimension table: the spare slot between 8 and 9 is no dimension.
+  const Dimensions expected{300.5, 301.25,  302.5, 303.75,  304.5,  -305.25, 306.5, 307.75, 308.5, 309.25,
+                            310.5, -311.75, 312.5, 313.25,  314.5,  315.75,  1,     -1,     318.5};
   EXPECT_EQ(dimensions, expected);
   EXPECT_EQ(current_record.gear, stored[2].gear);
   EXPECT_EQ(std::string(dialog_state.working_name.data()), "Gamma3");  // full name copied in

@@ -45,6 +45,26 @@ TEST_F(SelectEngine, ANewNameCreatesAndStoresAnEmptyEngine) {
   EXPECT_EQ(record_name(current_record), "Gamma7");
 }
 
+// On the first pass the name starts empty: Enter alone keeps it so, and Y
+// makes a new engine of that name rather than taking a stored one (a name
+// of fewer than four characters matches only itself).
+TEST_F(SelectEngine, EnterAloneAndYesOnTheFirstPassCreateAnEngineWithTheEmptyName) {
+  HeadlessBackend& h = keys("\rY");
+  engine_dialog(select_engine);
+  EXPECT_EQ(h.keys_left(), 0u);
+
+  EXPECT_TRUE(shows_in_order({"Creating new (empty) record", "Record not found - storing new record ",
+                              "Record stored"}));
+  EXPECT_EQ(dialog_state.new_record_pending, 1);
+  EXPECT_EQ(record_name(current_record), "");
+  EXPECT_EQ(current_record.gear, GearModel{});
+  const auto after = read_records();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(read_file(data_file_name).substr(0, 2 * record_size), file_bytes(stored));
+  EXPECT_EQ(record_name(after[2]), "");
+  EXPECT_EQ(after[2].gear, GearModel{});
+}
+
 TEST_F(SelectEngine, TheSameLettersInAnotherCaseAreANewEngine) {
   keys("alph\rY");
   engine_dialog(select_engine);

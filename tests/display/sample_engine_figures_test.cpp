@@ -1,0 +1,185 @@
+// The figures published for the sample engines (the README's table and the
+// notes in examples/sample_engines.h and support/sample_gears.h) checked
+// against the gear solved a second way (support/independent_gear.h), with
+// the events found on the continuous motion rather than the table; and the
+// summary's figures of the program's own sweeps against those.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "display/valve_events.h"
+#include "examples/sample_engines.h"
+#include "model/gear_state.h"
+#include "model/mid_gear.h"
+#include "model/motion_sweep.h"
+#include "support/independent_gear.h"
+#include "support/test_support.h"
+
+namespace {
+
+using independent_gear::Events;
+using independent_gear::Sweep;
+
+constexpr double pi = 3.141592653589793;
+
+Sweep solved(const GearModel& g, double arm_deg) {
+  Sweep s = independent_gear::sweep(g, arm_deg);
+  EXPECT_TRUE(s.solved) << s.failure;
+  return s;
+}
+
+// A figure as published, to the digits published: "0.8 degrees" is 0.75 up
+// to 0.85, "about 4 mm" 3.5 up to 4.5.
+::testing::AssertionResult rounds_to(double value, double published, double last_digit) {
+  if (std::fabs(value - published) < last_digit / 2) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << value << " is not " << published << " to the last digit given";
+}
+
+::testing::AssertionResult within(std::optional<double> value, double low, double high) {
+  if (!value) return ::testing::AssertionFailure() << "no such event";
+  if (*value >= low && *value <= high) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << *value << " is outside " << low << " to " << high;
+}
+
+struct FullGear {
+  double cut_off_low, cut_off_high;  // both ends, whole per cent as published
+  double lead_low, lead_high;
+};
+
+// Cut-off and lead at 20 degrees either side of mid-gear, each the
+// equal-lead setting of its own pass.
+void expect_full_gear(const GearModel& g, const FullGear& want) {
+  for (double arm : {-20.0, 20.0}) {
+    SCOPED_TRACE("lifting arm at " + std::to_string(arm));
+    const Sweep s = solved(g, arm);
+    if (!s.solved) return;
+    const Events e = independent_gear::events(g, s);
+    for (int end : {0, 1}) {
+      SCOPED_TRACE(end == 0 ? "head end" : "crank end");
+      ASSERT_TRUE(e.cut_off[end]);
+      EXPECT_TRUE(within(std::round(*e.cut_off[end]), want.cut_off_low, want.cut_off_high));
+      EXPECT_TRUE(within(e.lead[end], want.lead_low, want.lead_high));
+    }
+  }
+}
+
+TEST(SampleEngineFigures, Gauge5inch) {
+  const GearModel g = sample_engines::five_inch_gauge();
+  const std::optional<double> mid = independent_gear::mid_gear_angle(g);
+  ASSERT_TRUE(mid);
+  EXPECT_TRUE(rounds_to(*mid * 180 / pi, 0.8, 0.1)) << "mid-gear below the horizontal, degrees";
+  // 78 to 80 % cut-off, a lead of 0.020 to 0.026, the valve over-running
+  // the port.
+  expect_full_gear(g, {78, 80, 0.0195, 0.0265});
+  for (double arm : {-20.0, 20.0}) {
+    const Events e = independent_gear::events(g, solved(g, arm));
+    EXPECT_GT(e.opening[0], g.port_width) << arm;
+    EXPECT_GT(e.opening[1], g.port_width) << arm;
+  }
+  // At mid-gear the lead is about 0.076.
+  const Events middle = independent_gear::events(g, solved(g, 0));
+  EXPECT_TRUE(rounds_to(middle.lead[0], 0.076, 0.001));
+  EXPECT_TRUE(rounds_to(middle.lead[1], 0.076, 0.001));
+}
+
+TEST(SampleEngineFigures, Express18x26mm) {
+  const GearModel g = sample_engines::express_18x26();
+  const std::optional<double> mid = independent_gear::mid_gear_angle(g);
+  ASSERT_TRUE(mid);
+  EXPECT_TRUE(rounds_to(*mid * 180 / pi, 1.7, 0.1)) << "mid-gear below the horizontal, degrees";
+  // 83 to 85 % cut-off with a lead of about 4 mm, about 9 mm at mid-gear.
+  expect_full_gear(g, {83, 85, 3.5, 4.5});
+  const Events middle = independent_gear::events(g, solved(g, 0));
+  EXPECT_TRUE(rounds_to(middle.lead[0], 9, 1));
+  EXPECT_TRUE(rounds_to(middle.lead[1], 9, 1));
+}
+
+// Slide valves through a reversing rocker of equal arms give the events of
+// a piston valve driven straight from the die.
+TEST(SampleEngineFigures, Slide3half) {
+  const GearModel g = sample_engines::slide_valve_3half();
+  const std::optional<double> mid = independent_gear::mid_gear_angle(g);
+  ASSERT_TRUE(mid);
+  EXPECT_TRUE(rounds_to(*mid * 180 / pi, 0.3, 0.1)) << "mid-gear below the horizontal, degrees";
+  GearModel piston_valve = g;
+  piston_valve.admission = 1;
+  piston_valve.rocker_type = 0;
+  for (double arm : {-20.0, 0.0, 20.0}) {
+    SCOPED_TRACE(arm);
+    const Events slide = independent_gear::events(g, solved(g, arm));
+    const Events direct = independent_gear::events(piston_valve, solved(piston_valve, arm));
+    for (int end : {0, 1}) {
+      for (const auto& [a, b] : {std::pair{slide.admission[end], direct.admission[end]},
+                                 {slide.cut_off[end], direct.cut_off[end]},
+                                 {slide.release[end], direct.release[end]},
+                                 {slide.compression[end], direct.compression[end]}}) {
+        ASSERT_TRUE(a && b);
+        EXPECT_NEAR(*a, *b, 1e-6);
+      }
+      EXPECT_NEAR(slide.lead[end], direct.lead[end], 1e-9);
+      EXPECT_NEAR(slide.opening[end], direct.opening[end], 1e-9);
+    }
+  }
+}
+
+// The summary of the program's own pass at a setting reads what the
+// independent solution gives: each event within the error of interpolating
+// over one 2-degree step, the leads and openings (taken at table positions)
+// to rounding.
+TEST(SampleEngineFigures, TheSummaryOfEachPassReadsTheIndependentFigures) {
+  struct Engine {
+    const char* name;
+    GearModel gear;
+  };
+  const Engine engines[] = {{"Gauge5inch", sample_engines::five_inch_gauge()},
+                            {"Express18x26mm", sample_engines::express_18x26()},
+                            {"Slide3half", sample_engines::slide_valve_3half()}};
+  test_support::TempDir dir;
+  test_support::start_headless();
+  for (const Engine& engine : engines) {
+    for (double arm : {-20.0, -7.5, 0.0, 12.5, 20.0}) {
+      SCOPED_TRACE(std::string(engine.name) + " at " + std::to_string(arm));
+      const Sweep s = solved(engine.gear, arm);
+      if (!s.solved) continue;
+      const Events want = independent_gear::events(engine.gear, s);
+
+      GearModel gear = engine.gear;
+      reset_gear_state();
+      gear_state.mid_gear_angle = find_mid_gear(gear);
+      gear_state.lifting_arm_angle = arm * pi / 180;
+      run_motion_sweep(gear, arm < 0 ? -1 : 1);
+      compute_equal_lead_offset();
+      write_results_file(engine.name);
+      close_motion_cycle();
+      const ValveEventFigures got = compute_valve_events(gear);
+
+      const double scale = engine.gear.crank_radius;
+      const struct {
+        ValveEventSlot slot;
+        std::optional<double> percent;
+      } events[] = {
+          {head_admission, want.admission[0]},  {head_cut_off, want.cut_off[0]},
+          {head_exhaust, want.release[0]},      {head_compression, want.compression[0]},
+          {crank_admission, want.admission[1]}, {crank_cut_off, want.cut_off[1]},
+          {crank_exhaust, want.release[1]},     {crank_compression, want.compression[1]},
+      };
+      for (const auto& e : events) {
+        SCOPED_TRACE("slot " + std::to_string(e.slot));
+        ASSERT_EQ(got.percent[e.slot].has_value(), e.percent.has_value());
+        if (e.percent) {
+          EXPECT_NEAR(*got.percent[e.slot], *e.percent, 0.02);
+        }
+      }
+      ASSERT_TRUE(got.head_lead && got.crank_lead && got.head_opening && got.crank_opening);
+      EXPECT_NEAR(*got.head_lead, want.lead[0], 1e-7 * scale);
+      EXPECT_NEAR(*got.crank_lead, want.lead[1], 1e-7 * scale);
+      EXPECT_NEAR(*got.head_opening, want.opening[0], 1e-7 * scale);
+      EXPECT_NEAR(*got.crank_opening, want.opening[1], 1e-7 * scale);
+    }
+  }
+  reset_gear_state();
+}
+
+}  // namespace
