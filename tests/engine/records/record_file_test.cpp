@@ -127,7 +127,7 @@ TEST_P(LoadByPrefix, FollowsTheFirstFourCharacters) {
   const std::vector<EngineRecord> stored = {make_record("Zulu", 9), make_record("Class1", 1),
                                             make_record("Class2", 2), make_record("Ab", 3)};
   open_with(file_of(stored));
-  const int16_t count = op(c.typed, 'L');
+  const RecordCount count = op(c.typed, 'L');
   EXPECT_EQ(record_name(current_record), c.current_name);
   if (c.created) {
     EXPECT_EQ(count, 5);
@@ -338,12 +338,12 @@ TEST_F(RecordFileTest, AFailedScratchCopyNeverTruncatesTheRecordFile) {
 TEST_F(RecordFileTest, ClosingLeavesTheCountAndAnyOtherLetterCloses) {
   open_with(file_of({make_record("A", 1), make_record("B", 2)}));
   EXPECT_EQ(record_file_op("", 'X', data_name, ""), 2);
-  EXPECT_EQ(record_state.record_file, nullptr);
+  EXPECT_FALSE(record_state.record_file.is_open());
   record_file_op("", 'I', data_name, "");
-  EXPECT_NE(record_state.record_file, nullptr);
+  EXPECT_TRUE(record_state.record_file.is_open());
   EXPECT_EQ(record_state.record_count, 0);
   EXPECT_EQ(record_file_op("", 'q', data_name, ""), 0);
-  EXPECT_EQ(record_state.record_file, nullptr);
+  EXPECT_FALSE(record_state.record_file.is_open());
 }
 
 }  // namespace
