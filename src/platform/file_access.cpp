@@ -373,6 +373,13 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
   if (!options.replaces_protected && !kept.empty() && absolute_name(path) == kept)
     return failed_at(ReplaceStage::create, EPERM);
 
+  // Only a file or a link is replaced: a folder, a device, a pipe or a
+  // socket standing under the name stays where it is.
+  struct stat standing{};
+  if (::lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) &&
+      !S_ISLNK(standing.st_mode))
+    return failed_at(ReplaceStage::create, S_ISDIR(standing.st_mode) ? EISDIR : EEXIST);
+
   std::string new_name;
   FileHandle file = create_new_file(path, new_name);
   if (!file.is_open()) return failed_at(ReplaceStage::create, errno);

@@ -120,7 +120,9 @@ struct ReplaceResult {
 };
 
 // Replaces the file at path (the name itself: a link standing there is
-// replaced, never followed) with the contents the writer gives. The new
+// replaced, never followed) with the contents the writer gives. Anything
+// else standing under the name (a folder, a device, a pipe) is left alone
+// and reported as a failure to create. The new
 // file is made next to it; a failure before the rename removes it again and
 // leaves whatever stood at path untouched.
 ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
