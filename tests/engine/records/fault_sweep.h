@@ -113,8 +113,9 @@ inline int run_fault_sweep(const FaultSweep& sweep) {
       const bool is_after = now == after;
       EXPECT_TRUE(is_before || is_after) << context << ": the file holds " << names_in(now).size()
                                          << " records, neither the state before nor after";
-      if (sweep.scratch_after && std::filesystem::exists(temp_name))
+      if (sweep.scratch_after && std::filesystem::exists(temp_name)) {
         EXPECT_EQ(read_file(temp_name), file_of(*sweep.scratch_after)) << context << ": temp.dat";
+      }
 
       if (!reached) {
         // The change made fewer operations than n: it ran as without faults.
