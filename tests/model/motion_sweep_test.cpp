@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,28 +181,40 @@ TEST_F(MotionSweep, AResultsFileThatCannotBeCreatedEndsWithStatusOne) {
   EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);  // the table is left as solved
 }
 
-// A full disk, or a device failing at any write or flush: that is reported
-// and the program ends with a failure, the last results file whole as it
-// was, never a short one that looks complete.
+// A full disk, a device failing at a write or a flush, a folder that may
+// not be written (refused through the file layer, so that root is refused
+// too): that is reported and the program ends with a failure, the last
+// results file whole as it was, never a short one that looks complete.
 TEST_F(MotionSweep, AResultsFileThatCannotBeWrittenEndsWithStatusOne) {
   using file_access::Fault;
   using file_access::FaultKind;
   using file_access::Operation;
+  struct Case {
+    Fault fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Fault{1, FaultKind::fail, ENOSPC, true, Operation::write}, "Cannot write Results file\n"},
+      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, "Cannot write Results file\n"},
+      {Fault{1, FaultKind::fail, EACCES, false, Operation::open}, "Cannot open Results file\n"},
+      {Fault{1, FaultKind::fail, EROFS, false, Operation::open}, "Cannot open Results file\n"},
+  };
   const std::string last = "the results of the sweep before\n";
   GearModel g = sample_gears::model_locomotive();
-  for (const Fault& fault : {Fault{1, FaultKind::fail, ENOSPC, true, Operation::write},
-                             Fault{1, FaultKind::fail, EIO, false, Operation::sync}}) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     test_support::write_file("results.txt", last);
     model_test::sweep(g, 10, 1);
     compute_equal_lead_offset();
     const double solved_valve = gear_state.motion.valve_motion[7];
     console_reset_transcript();
-    file_access::arm_fault(fault);
+    file_access::arm_fault(c.fault);
     const int status = test_support::run_to_end([] { write_results_file("Loco"); });
     file_access::disarm_faults();
-    EXPECT_EQ(console_transcript(), "Cannot write Results file\n");
+    EXPECT_EQ(console_transcript(), c.message);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(test_support::read_file("results.txt"), last);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{}), 1);
     EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);
   }
 }
