@@ -18,7 +18,7 @@ namespace file_access {
 
 namespace {
 
-constexpr size_t piece_size = 1 << 16;  // reads and writes go in pieces of 64 KiB
+constexpr size_t piece_size = 1 << 16;  // new contents are written in pieces of 64 KiB
 constexpr int new_name_attempts = 100;
 
 struct FaultState {
@@ -217,8 +217,16 @@ int close_file(int fd) {
   const std::string name = name_of_fd(fd);
   state().names.erase(fd);
   // The descriptor is gone afterwards whatever is reported, as with the
-  // system's close, an injected failure included.
-  if (!may_proceed(Operation::close)) {
+  // system's close, an injected failure included, and at a crash point (the
+  // system closes what a killed process held).
+  bool proceed = false;
+  try {
+    proceed = may_proceed(Operation::close);
+  } catch (const SimulatedCrash&) {
+    ::close(fd);
+    throw;
+  }
+  if (!proceed) {
     const int saved = errno;
     ::close(fd);
     trace(Operation::close, name, true);
@@ -283,19 +291,6 @@ bool write_all(int fd, const void* buffer, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
-}
-
-bool read_whole_file(int fd, std::string& contents) {
-  contents.clear();
-  std::vector<char> piece(piece_size);
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t n = read_at(fd, piece.data(), piece.size(), offset);
-    if (n < 0) return false;
-    if (n == 0) return true;
-    contents.append(piece.data(), static_cast<size_t>(n));
-    offset += n;
-  }
 }
 
 bool ContentSink::write(const void* bytes, size_t size) {
@@ -375,9 +370,8 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
 
   // Only a file or a link is replaced: a folder, a device, a pipe or a
   // socket standing under the name stays where it is.
-  struct stat standing{};
-  if (::lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) &&
-      !S_ISLNK(standing.st_mode))
+  struct stat standing {};
+  if (::lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) && !S_ISLNK(standing.st_mode))
     return failed_at(ReplaceStage::create, S_ISDIR(standing.st_mode) ? EISDIR : EEXIST);
 
   std::string new_name;
@@ -402,7 +396,7 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
   if (!sink.flush()) return give_up(ReplaceStage::write, sink.error());
   if (sync_file(file.fd()) != 0) return give_up(ReplaceStage::write, errno);
 
-  struct stat info{};
+  struct stat info {};
   if (stat_file(file.fd(), info) != 0) return give_up(ReplaceStage::check, errno);
   if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != sink.bytes_written())
     return give_up(ReplaceStage::check, EIO);
@@ -426,8 +420,7 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
 ReplaceResult replace_file(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options) {
   return replace_file(
-      path, [contents](ContentSink& sink) { return sink.write(contents.data(), contents.size()); },
-      options);
+      path, [contents](ContentSink& sink) { return sink.write(contents.data(), contents.size()); }, options);
 }
 
 }  // namespace file_access

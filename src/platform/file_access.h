@@ -29,7 +29,7 @@ int open_file(const char* path, int flags, mode_t mode = 0666);  // the new desc
 ssize_t read_at(int fd, void* buffer, size_t size, off_t offset);
 ssize_t write_some(int fd, const void* buffer, size_t size);
 int stat_file(int fd, struct stat& info);
-int sync_file(int fd);             // the file's data to the disk
+int sync_file(int fd);                       // the file's data to the disk
 int sync_folder(const std::string& folder);  // the folder's entries to the disk
 int rename_file(const char* from, const char* to);
 int unlink_file(const char* path);
@@ -50,10 +50,14 @@ class FileHandle {
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }  // the name it was opened by
-  int close();     // counted; the descriptor is gone afterwards either way
-  void release();  // not counted, never fails
-  int take();      // hands the descriptor over to the caller
+  // The name it was opened by.
+  const std::string& path() const { return path_; }
+  // Counted; the descriptor is gone afterwards either way.
+  int close();
+  // Not counted, never fails.
+  void release();
+  // Hands the descriptor over to the caller.
+  int take();
 
  private:
   int fd_ = -1;
@@ -62,9 +66,6 @@ class FileHandle {
 
 // Writes all of size bytes, going on after partial writes; false with errno.
 bool write_all(int fd, const void* buffer, size_t size);
-
-// Reads the whole file from its start, in large pieces; false with errno.
-bool read_whole_file(int fd, std::string& contents);
 
 // --- replacing a file all at once -------------------------------------------
 
@@ -93,13 +94,13 @@ class ContentSink {
 using ContentWriter = std::function<bool(ContentSink&)>;
 
 enum class ReplaceStage {
-  done,          // the new contents stand under the name, on the disk
-  create,        // the new file could not be made (or the name is protected)
-  source,        // the writer gave up (its source failed)
-  write,         // writing or flushing the new contents to the disk failed
-  check,         // the new file does not hold what was written
-  rename,        // the new file could not take the name
-  folder_sync,   // the new contents stand under the name, but the folder could not be flushed
+  done,         // the new contents stand under the name, on the disk
+  create,       // the new file could not be made (or the name is protected)
+  source,       // the writer gave up (its source failed)
+  write,        // writing or flushing the new contents to the disk failed
+  check,        // the new file does not hold what was written
+  rename,       // the new file could not take the name
+  folder_sync,  // the new contents stand under the name, but the folder could not be flushed
 };
 
 struct ReplaceOptions {
@@ -114,8 +115,8 @@ struct ReplaceOptions {
 
 struct ReplaceResult {
   ReplaceStage stage = ReplaceStage::done;
-  int error = 0;     // the errno of the failure
-  FileHandle file;   // with keep_open, the file now standing under the name
+  int error = 0;    // the errno of the failure
+  FileHandle file;  // with keep_open, the file now standing under the name
   bool ok() const { return stage == ReplaceStage::done; }
 };
 

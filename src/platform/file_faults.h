@@ -26,11 +26,11 @@ struct SimulatedCrash {};
 enum class FaultKind { fail, crash };
 
 struct Fault {
-  long at = 1;                      // the at-th counted operation from arming (1: the next)
+  long at = 1;  // the at-th counted operation from arming (1: the next)
   FaultKind kind = FaultKind::fail;
-  int error = EIO;                  // for fail: the errno the operation reports
-  bool persistent = false;          // for fail: the at-th and every later one fail
-  std::optional<Operation> only;    // count only operations of this kind
+  int error = EIO;                // for fail: the errno the operation reports
+  bool persistent = false;        // for fail: the at-th and every later one fail
+  std::optional<Operation> only;  // count only operations of this kind
 };
 
 void arm_fault(const Fault& fault);

@@ -52,9 +52,9 @@ TEST_F(FileAccess, TheNthOperationFailsOnceOrFromThenOn) {
     const char* contents;
   };
   const Case cases[] = {
-      {Fault{3, FaultKind::fail, EIO, false, std::nullopt}, 1, "ac"},        // the second write
-      {Fault{2, FaultKind::fail, ENOSPC, true, Operation::write}, 2, "a"},    // a full disk from the second
-      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, 0, "abc"},    // no sync among them
+      {Fault{3, FaultKind::fail, EIO, false, std::nullopt}, 1, "ac"},       // the second write
+      {Fault{2, FaultKind::fail, ENOSPC, true, Operation::write}, 2, "a"},  // a full disk from the second
+      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, 0, "abc"},   // no sync among them
   };
   for (const Case& c : cases) {
     arm_fault(c.fault);
@@ -75,7 +75,7 @@ TEST_F(FileAccess, TheNthOperationFailsOnceOrFromThenOn) {
 // A crash point stops everything: the operation there and every one after
 // it throw without touching the disk, until the faults are disarmed.
 TEST_F(FileAccess, ACrashStopsAllFurtherWork) {
-  arm_fault(Fault{3, FaultKind::crash});
+  arm_fault(Fault{3, FaultKind::crash, EIO, false, std::nullopt});
   const int fd = open_file("f.txt", O_WRONLY | O_CREAT | O_TRUNC);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(write_some(fd, "a", 1), 1);
@@ -116,9 +116,9 @@ TEST_F(FileAccess, ReplacingPutsTheNewContentsUnderTheName) {
   keep.keep_open = true;
   ReplaceResult r = replace_file("r.txt", std::string_view("new"), keep);
   ASSERT_TRUE(r.ok());
-  std::string through_handle;
-  ASSERT_TRUE(read_whole_file(r.file.fd(), through_handle));
-  EXPECT_EQ(through_handle, "new");
+  char through_handle[8] = {};
+  EXPECT_EQ(read_at(r.file.fd(), through_handle, sizeof through_handle, 0), 3);
+  EXPECT_EQ(std::string(through_handle), "new");
   EXPECT_EQ(read_file("r.txt"), "new");
 }
 
@@ -131,9 +131,12 @@ TEST_F(FileAccess, AFailureAtAnyStepLeavesTheOldFileAlone) {
     bool new_contents;
   };
   const Case cases[] = {
-      {Operation::open, ReplaceStage::create, false},      {Operation::write, ReplaceStage::write, false},
-      {Operation::sync, ReplaceStage::write, false},       {Operation::stat, ReplaceStage::check, false},
-      {Operation::close, ReplaceStage::write, false},      {Operation::rename, ReplaceStage::rename, false},
+      {Operation::open, ReplaceStage::create, false},
+      {Operation::write, ReplaceStage::write, false},
+      {Operation::sync, ReplaceStage::write, false},
+      {Operation::stat, ReplaceStage::check, false},
+      {Operation::close, ReplaceStage::write, false},
+      {Operation::rename, ReplaceStage::rename, false},
       {Operation::sync_folder, ReplaceStage::folder_sync, true},
   };
   for (const Case& c : cases) {
@@ -212,7 +215,7 @@ TEST_F(FileAccess, TheNewFileTakesThePermissionBitsAskedFor) {
   mode.set_mode = true;
   mode.mode = 0640;
   ASSERT_TRUE(replace_file("r.txt", std::string_view("new"), mode).ok());
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(stat("r.txt", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }

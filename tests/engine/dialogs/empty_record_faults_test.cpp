@@ -16,7 +16,8 @@ class EmptyRecordFaults : public DialogTest {
 
 TEST_F(EmptyRecordFaults, TheEndingsDeletionIsAllOrNothingAtEveryOperation) {
   std::vector<EngineRecord> before;
-  for (int i = 0; i < 400; ++i) before.push_back(make_record(("Engine" + std::to_string(i)).c_str(), numbered_gear(i)));
+  for (int i = 0; i < 400; ++i)
+    before.push_back(make_record(("Engine" + std::to_string(i)).c_str(), numbered_gear(i)));
   // An engine created empty by an earlier selection and never entered.
   before.insert(before.begin() + 200, make_record("Hollow", GearModel{}));
   std::vector<EngineRecord> after = before;
@@ -24,14 +25,15 @@ TEST_F(EmptyRecordFaults, TheEndingsDeletionIsAllOrNothingAtEveryOperation) {
   std::vector<EngineRecord> scratch = before;
   std::memcpy(scratch[200].name.data(), "zzzzzz", 7);
 
-  record_test::run_fault_sweep(
-      {"empty-record ending", before, after, scratch,
-       [this] {
-         reset_dialog_state();
-         keys("Holl\rY" "N");
-         engine_dialog(select_engine);
-       },
-       [] { engine_dialog(review_dimensions); }, 0});
+  record_test::run_fault_sweep({"empty-record ending", before, after, scratch,
+                                [this] {
+                                  reset_dialog_state();
+                                  keys(
+                                      "Holl\rY"
+                                      "N");
+                                  engine_dialog(select_engine);
+                                },
+                                [] { engine_dialog(review_dimensions); }, 0});
 }
 
 }  // namespace

@@ -24,9 +24,9 @@
 namespace record_test {
 
 struct FaultSweep {
-  std::string what;                     // for the failure messages
-  std::vector<EngineRecord> before;     // the record file when the change starts
-  std::vector<EngineRecord> after;      // and when it is done
+  std::string what;                  // for the failure messages
+  std::vector<EngineRecord> before;  // the record file when the change starts
+  std::vector<EngineRecord> after;   // and when it is done
   // The scratch file when the change is done (a deletion); it may not
   // stand in any other state than absent or this.
   std::optional<std::vector<EngineRecord>> scratch_after;

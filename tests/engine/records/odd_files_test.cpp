@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -162,8 +162,8 @@ TEST_P(RecordFileLink, StaysALinkThroughStoresAndADeletion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordFileLink,
-                         ::testing::Values(LinkCase{"relative", false, false}, LinkCase{"absolute", true, false},
-                                           LinkCase{"chain", false, true}),
+                         ::testing::Values(LinkCase{"relative", false, false},
+                                           LinkCase{"absolute", true, false}, LinkCase{"chain", false, true}),
                          [](const auto& param_info) { return std::string(param_info.param.what); });
 
 // A record name leading to the scratch name: writing the scratch copy

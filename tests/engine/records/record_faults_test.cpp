@@ -169,36 +169,40 @@ TEST_P(FailedChange, EndsWithTheReasonAndLeavesTheFileAsItWas) {
   EXPECT_EQ(strays(), std::vector<std::string>{});
 }
 
-const Fault refused_creation(int error) { return Fault{2, FaultKind::fail, error, false, Operation::open}; }
-const Fault full_disk = Fault{1, FaultKind::fail, ENOSPC, true, Operation::write};
+// The at-th operation of this kind fails with error; a full disk fails
+// every write from the at-th on.
+Fault nth(Operation op, int error, long at = 1) { return Fault{at, FaultKind::fail, error, false, op}; }
+Fault full_disk_from(long write) { return Fault{write, FaultKind::fail, ENOSPC, true, Operation::write}; }
 
+// The first opening after the record file's is that of a new file: the new
+// record file for a store, the scratch copy for a deletion (whose second
+// is the new record file). The scratch copy takes two writes.
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedChange,
     ::testing::Values(
-        // The second opening is that of the new file (the first, the scratch
-        // file's, for a deletion: see below).
-        FailureCase{"store_read_only_folder", 'S', "Engine010", Fault{1, FaultKind::fail, EACCES, false, Operation::open},
+        FailureCase{"store_read_only_folder", 'S', "Engine010", nth(Operation::open, EACCES),
                     "Failed to write 'Data' file: Permission denied\n"},
-        FailureCase{"store_read_only_file_system", 'S', "Engine010", Fault{1, FaultKind::fail, EROFS, false, Operation::open},
+        FailureCase{"store_read_only_file_system", 'S', "Engine010", nth(Operation::open, EROFS),
                     "Failed to write 'Data' file: Read-only file system\n"},
-        FailureCase{"store_full_disk", 'S', "Engine010", full_disk, "Failed to write 'Data' file: No space left on device\n"},
-        FailureCase{"store_sync_fails", 'S', "Engine010", Fault{1, FaultKind::fail, EIO, false, Operation::sync},
-                    "Failed to write 'Data' file: Input/output error\n"},
-        FailureCase{"append_read_only_folder", 'S', "Newcomer", Fault{1, FaultKind::fail, EACCES, false, Operation::open},
-                    "Record not found - storing new record \nFailed to read 'Data' file for appending\n"},
-        FailureCase{"append_full_disk", 'S', "Newcomer", full_disk, "Failed to write 'Data' file: No space left on device\n"},
-        FailureCase{"append_rename_fails", 'S', "Newcomer", Fault{1, FaultKind::fail, EIO, false, Operation::rename},
-                    "Failed to write 'Data' file: Input/output error\n"},
-        FailureCase{"delete_read_only_folder", 'D', "Engine010", Fault{1, FaultKind::fail, EROFS, false, Operation::open},
-                    "Failed to open 'Temp' file\n"},
-        FailureCase{"delete_data_read_only", 'D', "Engine010", refused_creation(EACCES), "Failed to open 'Data' file\n"},
-        FailureCase{"delete_full_disk_at_the_copy", 'D', "Engine010", full_disk,
-                    "Failed to write 'Temp' file: No space left on device\n"},
-        // The scratch copy (several pieces) is written before the new record file.
-        FailureCase{"delete_full_disk_at_the_new_file", 'D', "Engine010",
-                    Fault{3, FaultKind::fail, ENOSPC, true, Operation::write},
+        FailureCase{"store_full_disk", 'S', "Engine010", full_disk_from(1),
                     "Failed to write 'Data' file: No space left on device\n"},
-        FailureCase{"delete_check_fails", 'D', "Engine010", Fault{1, FaultKind::fail, EIO, false, Operation::stat},
+        FailureCase{"store_sync_fails", 'S', "Engine010", nth(Operation::sync, EIO),
+                    "Failed to write 'Data' file: Input/output error\n"},
+        FailureCase{"append_read_only_folder", 'S', "Newcomer", nth(Operation::open, EACCES),
+                    "Record not found - storing new record \nFailed to read 'Data' file for appending\n"},
+        FailureCase{"append_full_disk", 'S', "Newcomer", full_disk_from(1),
+                    "Failed to write 'Data' file: No space left on device\n"},
+        FailureCase{"append_rename_fails", 'S', "Newcomer", nth(Operation::rename, EIO),
+                    "Failed to write 'Data' file: Input/output error\n"},
+        FailureCase{"delete_read_only_folder", 'D', "Engine010", nth(Operation::open, EROFS),
+                    "Failed to open 'Temp' file\n"},
+        FailureCase{"delete_new_record_file_refused", 'D', "Engine010", nth(Operation::open, EACCES, 2),
+                    "Failed to open 'Data' file\n"},
+        FailureCase{"delete_full_disk_at_the_copy", 'D', "Engine010", full_disk_from(1),
+                    "Failed to write 'Temp' file: No space left on device\n"},
+        FailureCase{"delete_full_disk_at_the_new_file", 'D', "Engine010", full_disk_from(3),
+                    "Failed to write 'Data' file: No space left on device\n"},
+        FailureCase{"delete_check_fails", 'D', "Engine010", nth(Operation::stat, EIO),
                     "Failed to write 'Temp' file: Input/output error\n"}),
     [](const auto& param_info) { return std::string(param_info.param.what); });
 
