@@ -379,7 +379,12 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
   if (!file.is_open()) return failed_at(ReplaceStage::create, errno);
   // Best effort, like the permission bits a copy keeps: a file that cannot
   // take them still holds the contents.
-  if (options.set_mode) ::fchmod(file.fd(), options.mode);
+  if (options.set_mode) {
+    if (::fchown(file.fd(), options.owner, options.group) != 0) {
+      // Not allowed to give the file away: it stays the program's own.
+    }
+    ::fchmod(file.fd(), options.mode);
+  }
 
   // Gives up the new file: it goes, and the old name keeps what it had.
   auto give_up = [&](ReplaceStage stage, int error) {

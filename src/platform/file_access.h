@@ -104,9 +104,13 @@ enum class ReplaceStage {
 };
 
 struct ReplaceOptions {
-  // The permission bits the new file gets; otherwise those a new file gets.
+  // The permission bits the new file gets, and its owner where the system
+  // allows (a file changed by root keeps its user's); otherwise those any
+  // new file gets.
   bool set_mode = false;
   mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
   // Keep the new file open for reading and writing afterwards (in `file`).
   bool keep_open = false;
   // This is the protected file's own change (see protect_path).

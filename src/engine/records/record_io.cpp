@@ -134,6 +134,8 @@ void replace_record_file(const char* data_file_name, const file_access::ContentW
   file_access::ReplaceOptions options;
   options.set_mode = true;
   options.mode = info.st_mode & 07777;
+  options.owner = info.st_uid;
+  options.group = info.st_gid;
   options.keep_open = true;
   options.replaces_protected = true;
 

@@ -5,6 +5,7 @@
 // must not change is compared byte for byte.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -308,16 +309,27 @@ TEST_F(OddFiles, CreatingIsRefusedWhereALinkLeadingNowhereStands) {
   EXPECT_FALSE(fs::exists("missing.dat"));
 }
 
-// A record file whose permission bits say read-only for others keeps them
-// through a change, the program's new file taking them over.
-TEST_F(OddFiles, AChangeKeepsTheFilesPermissionBits) {
+// A record file keeps its permission bits through a change, and its owner
+// where the system lets the program give a file away (as root: a file of
+// another user stays that user's).
+TEST_F(OddFiles, AChangeKeepsTheFilesPermissionBitsAndOwner) {
   write_file(data_name, file_of(records));
   fs::permissions(data_name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(data_name, 12345, 23456), 0);
+  }
+  struct stat before{};
+  ASSERT_EQ(stat(data_name, &before), 0);
   open_file();
   current_record = make_record("Bravo", 22);
   op("Bravo", 'S');
-  EXPECT_EQ(fs::status(data_name).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat after{};
+  ASSERT_EQ(stat(data_name, &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file took the name
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
 }  // namespace
