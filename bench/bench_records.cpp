@@ -1,4 +1,8 @@
-// Listing and loading from a record file of 10,000 records.
+// Listing and loading from a record file of 10,000 records, and what a
+// change costs now that every store and deletion writes the whole file anew
+// and flushes it (and its folder) to the disk, at 10,000 and 100,000
+// records. The folder is made in the system's temporary folder, so the
+// figures are those of the disk behind it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,17 +24,17 @@ constexpr const char* data_name = "lkw_data.dat";
 // Each name begins with four digits, so four characters pick any record.
 class RecordFolder {
  public:
-  RecordFolder() {
+  explicit RecordFolder(int records = file_records) {
     std::string pattern = (std::filesystem::temp_directory_path() / "lw_bench_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
     std::ofstream out(data_name, std::ios::binary);
-    for (int i = 0; i < file_records; ++i) {
+    for (int i = 0; i < records; ++i) {
       EngineRecord r;
       char name[32];
-      std::snprintf(name, sizeof name, "%04dEngine", i);
+      std::snprintf(name, sizeof name, records > 10000 ? "%06dEngine" : "%04dEngine", i);
       set_record_name(r, name);
       r.gear.conrod_length = i;
       const RecordBytes b = encode_record(r);
@@ -76,5 +80,46 @@ void BM_LoadOperation(benchmark::State& state) {
   if (current_record.gear.conrod_length != file_records - 1) state.SkipWithError("wrong record loaded");
 }
 BENCHMARK(BM_LoadOperation)->Unit(benchmark::kMillisecond);
+
+// A store in place of the last record: the search reads the whole file,
+// the new file is written, flushed, checked and renamed, the folder flushed.
+void BM_StoreInPlace(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  RecordFolder folder(records);
+  char name[32];
+  std::snprintf(name, sizeof name, records > 10000 ? "%06dEngine" : "%04dEngine", records - 1);
+  load_record(name);
+  for (auto _ : state) {
+    current_record.gear.spare += 1;
+    store_record(name, data_name);
+  }
+  if (std::filesystem::file_size(data_name) != static_cast<uintmax_t>(records) * record_size)
+    state.SkipWithError("wrong file size");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(records) * static_cast<int64_t>(record_size));
+}
+BENCHMARK(BM_StoreInPlace)->Arg(file_records)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// What the save from the menu does: the store, then the listing.
+void BM_StoreOperation(benchmark::State& state) {
+  RecordFolder folder(100000);
+  load_record("099999Engine");
+  for (auto _ : state) benchmark::DoNotOptimize(record_file_op("099999Engine", 'S', data_name, ""));
+  if (record_state.record_count != 100000) state.SkipWithError("wrong count");
+}
+BENCHMARK(BM_StoreOperation)->Unit(benchmark::kMillisecond);
+
+// A deletion: the scratch copy and the new record file, each flushed.
+void BM_DeleteRecord(benchmark::State& state) {
+  RecordFolder folder(100000);
+  int next = 0;
+  for (auto _ : state) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%06dEngine", next++);
+    delete_record(name, data_name, "temp.dat");
+  }
+  if (std::filesystem::file_size(data_name) != static_cast<uintmax_t>(100000 - next) * record_size)
+    state.SkipWithError("wrong file size");
+}
+BENCHMARK(BM_DeleteRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace

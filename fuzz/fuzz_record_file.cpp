@@ -59,6 +59,12 @@ struct Model {
       if (name_of(records[i]) == name) return static_cast<long>(i);
     return -1;
   }
+  // What loading a typed name takes: the stored name equal to it, else the
+  // first that agrees in four characters.
+  long find_for_loading(const std::string& name) const {
+    const long exact = find_exact(name.substr(0, engine_name_size - 1));
+    return exact >= 0 ? exact : find_prefix(name);
+  }
   long find_prefix(const std::string& name) const {
     for (size_t i = 0; i < records.size(); ++i)
       if (std::strncmp(name_of(records[i]).c_str(), name.c_str(), 4) == 0) return static_cast<long>(i);
@@ -71,9 +77,9 @@ std::string bytes_of(const EngineRecord& r) {
   return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-void check_listing(const Model& model, int16_t count) {
+void check_listing(const Model& model, RecordCount count) {
   check(record_state.record_names.size() == model.records.size(), "listing misses or invents records");
-  check(count == static_cast<int16_t>(std::min<size_t>(model.records.size(), INT16_MAX)), "count");
+  check(count == static_cast<RecordCount>(model.records.size()), "count");
   std::vector<std::string> expected;
   for (const std::string& r : model.records) expected.push_back(Model::name_of(r));
   std::vector<std::string> listed = record_state.record_names;
@@ -88,8 +94,8 @@ void check_listing(const Model& model, int16_t count) {
 void check_file(const Model& model, const char* what) { check(read_all(data_name) == model.bytes(), what); }
 
 void load(Model& model, const std::string& name) {
-  const long match = model.find_prefix(name);
-  const int16_t count = record_file_op(name.c_str(), 'L', data_name, "");
+  const long match = model.find_for_loading(name);
+  const RecordCount count = record_file_op(name.c_str(), 'L', data_name, "");
   if (match >= 0) {
     check(bytes_of(current_record) == model.records[static_cast<size_t>(match)], "loaded record");
   } else {
@@ -107,7 +113,7 @@ void store(Model& model, const std::string& name) {
   set_record_name(current_record, name.c_str());
   current_record.gear.spare += 1;
   const long match = model.find_exact(record_name(current_record));
-  const int16_t count = record_file_op(name.c_str(), 'S', data_name, "");
+  const RecordCount count = record_file_op(name.c_str(), 'S', data_name, "");
   if (match >= 0) {
     model.records[static_cast<size_t>(match)] = bytes_of(current_record);
   } else {
@@ -121,7 +127,7 @@ void store(Model& model, const std::string& name) {
 void delete_named(Model& model, const std::string& name) {
   const long match = model.find_exact(name.substr(0, engine_name_size - 1));
   std::filesystem::remove(temp_name);
-  const int16_t count = record_file_op(name.c_str(), 'D', data_name, temp_name);
+  const RecordCount count = record_file_op(name.c_str(), 'D', data_name, temp_name);
   if (match >= 0) {
     std::string marked = model.records[static_cast<size_t>(match)];
     std::memcpy(marked.data(), deleted_marker, std::strlen(deleted_marker) + 1);
@@ -193,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     delete_named(model, deleted_marker);
     delete_named(model, name_from(data, size / 3));
     record_file_op("", 'X', data_name, "");
-    check(record_state.record_file == nullptr, "close");
+    check(!record_state.record_file.is_open(), "close");
   } catch (const ProgramEnd&) {
     broken("an operation ended the program");
   }

@@ -3,14 +3,17 @@
 // showing the screen and delivering keys, and change nothing else.
 #include "flow/command_line.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +42,8 @@ constexpr const char* usage_text =
     "  --headless   run without a window, in virtual time, with keys from --keys\n"
     "  --keys FILE  the keys, one byte per key code ('-', the default, reads\n"
     "               standard input); an extended key is the byte 0 and its scan\n"
-    "               code; Enter is byte 13\n"
+    "               code; Enter is byte 13. FILE is a file or a pipe, and the\n"
+    "               keys are at most 16 MiB (16777216 bytes) from any source\n"
     "  --shots DIR  write a PNG of the screen at every key wait, at every delay\n"
     "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
     "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
@@ -157,26 +161,82 @@ std::optional<Options> parse_options(int argc, char** argv) {
   return o;
 }
 
+// More keys than any script needs: a source that gives more (such as
+// /dev/zero, which never ends) is refused rather than read until memory
+// runs out.
+constexpr size_t max_keys_bytes = 16u << 20;
+
+const char* kind_of_file(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+void report_too_many_keys(const std::string& what) {
+  std::fprintf(stderr, "linkwright: %s holds more keys than the %zu bytes (16 MiB) a headless run takes\n",
+               what.c_str(), max_keys_bytes);
+}
+
 // All the key codes, read before the program starts: the headless run is a
-// script, not a conversation.
+// script, not a conversation. A named source must be a regular file or a
+// pipe; from any source at most max_keys_bytes are taken.
 std::optional<std::string> read_keys(const std::string& source) {
-  if (source == "-") {
-    std::string keys;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) keys.append(buffer, n);
-    if (std::ferror(stdin)) {
-      std::fprintf(stderr, "linkwright: cannot read keys from standard input: %s\n", std::strerror(errno));
+  const bool from_stdin = source == "-";
+  const std::string what = from_stdin ? std::string("standard input") : "the keys file '" + source + "'";
+  int fd = STDIN_FILENO;
+  if (!from_stdin) {
+    // A folder or a device is refused before it is opened: opening a pipe
+    // waits for its writer, which is what a pipe is for.
+    struct stat info{};
+    if (stat(source.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+      std::fprintf(stderr, "linkwright: %s is %s, not a file or a pipe\n", what.c_str(), kind_of_file(info.st_mode));
       return std::nullopt;
     }
-    return keys;
+    fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr, "linkwright: cannot read keys file '%s': %s\n", source.c_str(), std::strerror(errno));
+      return std::nullopt;
+    }
   }
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "linkwright: cannot read keys file '%s': %s\n", source.c_str(), std::strerror(errno));
+  // Looked at again once open, in case the name changed hands meanwhile.
+  // Standard input may be anything readable but a folder (a terminal, say);
+  // the limit below keeps an endless one out.
+  struct stat info{};
+  const bool opened_ok = fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) ||
+                         (from_stdin && !S_ISDIR(info.st_mode));
+  if (!opened_ok) {
+    std::fprintf(stderr, "linkwright: %s is %s, not a file or a pipe\n", what.c_str(), kind_of_file(info.st_mode));
+    if (!from_stdin) close(fd);
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) > max_keys_bytes) {
+    report_too_many_keys(what);
+    if (!from_stdin) close(fd);
+    return std::nullopt;
+  }
+
+  std::string keys;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::fprintf(stderr, "linkwright: cannot read %s: %s\n", from_stdin ? "keys from standard input" : what.c_str(),
+                   std::strerror(errno));
+      if (!from_stdin) close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    keys.append(buffer, static_cast<size_t>(n));
+    if (keys.size() > max_keys_bytes) {
+      report_too_many_keys(what);
+      if (!from_stdin) close(fd);
+      return std::nullopt;
+    }
+  }
+  if (!from_stdin) close(fd);
+  return keys;
 }
 
 bool make_shots_folder(const std::string& dir) {

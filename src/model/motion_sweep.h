@@ -13,8 +13,11 @@ void run_motion_sweep(GearModel& gear, int16_t direction);
 // equal_lead_offset = mean of the valve at the two dead centres (0 and 90).
 void compute_equal_lead_offset();
 // Writes "results.txt", shifting the valve values of the table in place by
-// equal_lead_offset. A file that cannot be created: "Cannot open Results
-// file\n" on stdout and the program ends with status 1.
+// equal_lead_offset. The file is replaced all at once (a link at the name
+// is replaced, not written through). A file that cannot be created: "Cannot
+// open Results file\n" on stdout, one that cannot be written: "Cannot write
+// Results file\n"; either way the program ends with status 1 and the
+// table stays as solved.
 void write_results_file(const char* engine_name);
 // Position 180 becomes a copy of position 0 in both motion arrays.
 void close_motion_cycle();

@@ -1,5 +1,9 @@
 // The command line around the program: help, version, mistakes, and the
 // start without a display.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -24,7 +28,8 @@ constexpr const char* usage_text =
     "  --headless   run without a window, in virtual time, with keys from --keys\n"
     "  --keys FILE  the keys, one byte per key code ('-', the default, reads\n"
     "               standard input); an extended key is the byte 0 and its scan\n"
-    "               code; Enter is byte 13\n"
+    "               code; Enter is byte 13. FILE is a file or a pipe, and the\n"
+    "               keys are at most 16 MiB (16777216 bytes) from any source\n"
     "  --shots DIR  write a PNG of the screen at every key wait, at every delay\n"
     "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
     "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
@@ -128,6 +133,72 @@ TEST_F(FlowTest, AShotsFolderThatCannotBeMadeEndsWithStatus2) {
     EXPECT_FALSE(std::filesystem::exists(here("results.txt")));
   }
   EXPECT_EQ(read_file(here("plain-file")), "not a folder");
+}
+
+// A keys source that is no file or pipe, or that gives more than 16 MiB,
+// is refused before the program starts: status 2, the reason on the
+// standard error, no file touched. A file of exactly 16 MiB is taken.
+TEST_F(FlowTest, KeysSourcesThatAreNoFileOrTooLargeAreRefused) {
+  write_samples();
+  const std::string samples = read_file(here("lkw_data.dat"));
+  std::filesystem::create_directory(here("keys_folder"));
+  constexpr uintmax_t limit = 16u << 20;
+  write_file(here("too_many.bin"), "");
+  std::filesystem::resize_file(here("too_many.bin"), limit + 1);
+  struct Case {
+    std::string source;
+    const char* message;
+  };
+  const Case cases[] = {
+      {here("keys_folder").string(), "is a folder, not a file or a pipe\n"},
+      {"/dev/zero", "linkwright: the keys file '/dev/zero' is a device, not a file or a pipe\n"},
+      {here("too_many.bin").string(), "holds more keys than the 16777216 bytes (16 MiB) a headless run takes\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ProcessResult r = run_linkwright({"--headless", "--keys", c.source}, in_dir());
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(std::filesystem::exists(here("results.txt")));
+    EXPECT_EQ(read_file(here("lkw_data.dat")), samples);
+  }
+
+  // Standard input that never ends is cut off at the limit.
+  const std::optional<std::filesystem::path> sh = find_on_path("sh");
+  if (sh) {
+    ProcessOptions options = in_dir();
+    const ProcessResult r =
+        run_process(*sh, {"-c", "exec \"$0\" --headless < /dev/zero", linkwright_binary().string()}, options);
+    EXPECT_EQ(r.status, 2) << describe(r);
+    EXPECT_NE(r.err.find("linkwright: standard input holds more keys than"), std::string::npos) << r.err;
+  }
+
+  // At the limit itself: a pass, quit, and the rest of the keys unread.
+  std::string keys = pass_to_menu("15") + "6";
+  keys.resize(limit, '\0');
+  write_file(here("at_limit.bin"), keys);
+  const ProcessResult r = run_linkwright({"--headless", "--keys", here("at_limit.bin").string()}, in_dir());
+  EXPECT_EQ(r.status, 0) << describe(r);
+  EXPECT_TRUE(std::filesystem::exists(here("results.txt")));
+}
+
+// A named pipe is a keys source as a file is: the program waits for its
+// writer and takes the keys as they come.
+TEST_F(FlowTest, KeysFromANamedPipe) {
+  write_samples();
+  ASSERT_EQ(mkfifo(here("keys.pipe").c_str(), 0600), 0);
+  RunningProcess running = start_linkwright({"--headless", "--keys", here("keys.pipe").string()}, in_dir());
+  ASSERT_TRUE(running.started());
+  const std::string keys = pass_to_menu("15") + "6";
+  const int fd = open(here("keys.pipe").c_str(), O_WRONLY);  // waits for the program to open it
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(write(fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  close(fd);
+  const ProcessResult r = running.wait(60);
+  EXPECT_EQ(r.status, 0) << describe(r);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(std::filesystem::exists(here("results.txt")));
 }
 
 // Keys from a file, a snapshot at every wait numbered in order, another

@@ -41,7 +41,7 @@ TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
   ASSERT_EQ(run_to_end(run_program), -1);  // returns: the caller ends with status 0
   EXPECT_EQ(seen.keys_left, 0u);
   EXPECT_FALSE(graphics_open());
-  EXPECT_EQ(record_state.record_file, nullptr);
+  EXPECT_FALSE(record_state.record_file.is_open());
   EXPECT_EQ(quit_requested, 1);
   // Quit leaves no console text unread, so a window closes at once.
   EXPECT_FALSE(console_unseen()) << console_transcript();

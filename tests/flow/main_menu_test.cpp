@@ -70,11 +70,11 @@ TEST_F(InProcessFlow, AnotherEngineClearsAStaleQuitFlag) {
     keys(std::string(1, key));
     start_graphics();
     record_file_op("", 'I', data_file_name, "");
-    ASSERT_NE(record_state.record_file, nullptr);
+    ASSERT_TRUE(record_state.record_file.is_open());
     quit_requested = 1;
     ASSERT_EQ(run_to_end(run_main_menu), -1);
     EXPECT_EQ(quit_requested, key == '6' ? 1 : 0);
-    EXPECT_EQ(record_state.record_file, nullptr);
+    EXPECT_FALSE(record_state.record_file.is_open());
   }
 }
 

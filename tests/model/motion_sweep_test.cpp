@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/linkage_solver.h"
 #include "model_fixture.h"
 #include "platform/console.h"
+#include "platform/file_faults.h"
 #include "support/sample_gears.h"
 #include "support/test_support.h"
 
@@ -179,18 +181,54 @@ TEST_F(MotionSweep, AResultsFileThatCannotBeCreatedEndsWithStatusOne) {
   EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);  // the table is left as solved
 }
 
-// A device that takes no more (a full disk) leaves a short file: that is
-// reported and the program ends with a failure, not as if all was written.
+// A full disk, a device failing at a write or a flush, a folder that may
+// not be written (refused through the file layer, so that root is refused
+// too): that is reported and the program ends with a failure, the last
+// results file whole as it was, never a short one that looks complete.
 TEST_F(MotionSweep, AResultsFileThatCannotBeWrittenEndsWithStatusOne) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  std::filesystem::create_symlink("/dev/full", "results.txt");
+  using file_access::Fault;
+  using file_access::FaultKind;
+  using file_access::Operation;
+  struct Case {
+    Fault fault;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Fault{1, FaultKind::fail, ENOSPC, true, Operation::write}, "Cannot write Results file\n"},
+      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, "Cannot write Results file\n"},
+      {Fault{1, FaultKind::fail, EACCES, false, Operation::open}, "Cannot open Results file\n"},
+      {Fault{1, FaultKind::fail, EROFS, false, Operation::open}, "Cannot open Results file\n"},
+  };
+  const std::string last = "the results of the sweep before\n";
   GearModel g = sample_gears::model_locomotive();
-  model_test::sweep(g, 10, 1);
-  compute_equal_lead_offset();
-  testing::internal::CaptureStdout();
-  const int status = test_support::run_to_end([] { write_results_file("Loco"); });
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot write Results file\n");
-  EXPECT_EQ(status, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    test_support::write_file("results.txt", last);
+    model_test::sweep(g, 10, 1);
+    compute_equal_lead_offset();
+    const double solved_valve = gear_state.motion.valve_motion[7];
+    console_reset_transcript();
+    file_access::arm_fault(c.fault);
+    const int status = test_support::run_to_end([] { write_results_file("Loco"); });
+    file_access::disarm_faults();
+    EXPECT_EQ(console_transcript(), c.message);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test_support::read_file("results.txt"), last);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{}), 1);
+    EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);
+  }
+}
+
+// A link under the name is replaced by the new file, and the file it led
+// to keeps what it held.
+TEST_F(MotionSweep, AResultsNameThatIsALinkIsReplacedItself) {
+  test_support::write_file("elsewhere.txt", "keep me\n");
+  std::filesystem::create_symlink("elsewhere.txt", "results.txt");
+  GearModel g = sample_gears::model_locomotive();
+  main_loop_sweep(g, 0, 1, "Loco");
+  EXPECT_FALSE(std::filesystem::is_symlink("results.txt"));
+  EXPECT_EQ(lines_of(test_support::read_file("results.txt")).size(), 183u);
+  EXPECT_EQ(test_support::read_file("elsewhere.txt"), "keep me\n");
 }
 
 TEST_F(MotionSweep, GathersTheLinkExtremesOfThisSweepOnly) {

@@ -15,7 +15,7 @@ enum EngineDialogMode : int16_t {
 
 struct EngineDialogState {
   std::array<char, 30> working_name{};  // the name records are loaded, stored and deleted under
-  int16_t count_before_load = 0;
+  int64_t count_before_load = 0;  // exact at any size of the record file
   int16_t new_record_pending = 0;  // the engine just selected is new and not yet entered
 };
 

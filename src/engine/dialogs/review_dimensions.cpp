@@ -2,6 +2,7 @@
 // pass over the linkage diagram with the rename, the save questions, and the
 // ending taken when every dimension is zero.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "display/linkage_diagram.h"
@@ -10,7 +11,6 @@
 #include "engine/records/answer_readers.h"
 #include "engine/records/dimension_table.h"
 #include "engine/records/record_file.h"
-#include "engine/records/record_io.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
@@ -85,11 +85,8 @@ bool all_dimensions_zero(const GearModel& gear) {
 // that is not zero: a real engine, which the empty-record ending must never
 // take with it.
 bool stored_engine_has_values(const std::string& name) {
-  RecordBytes bytes;
-  if (record_io::find_record_named(record_state.record_file, record_io::stored_form(name.c_str()),
-                                   bytes) < 0)
-    return false;
-  return !all_dimensions_zero(decode_record(bytes).gear);
+  const std::optional<EngineRecord> stored = find_stored_record(name.c_str());
+  return stored && !all_dimensions_zero(stored->gear);
 }
 
 // An engine with no dimensions cannot be used: its record goes, under the

@@ -115,6 +115,6 @@ void run_engine_selection() {
     if (answer == Answer::page_up) page = (page + pages - 1) % pages;
   }
 
-  const int16_t count = record_file_op(working_name_text().c_str(), 'L', data_file_name, "");
+  const int64_t count = record_file_op(working_name_text().c_str(), 'L', data_file_name, "");
   if (count > dialog_state.count_before_load) dialog_state.new_record_pending = 1;
 }

@@ -1,5 +1,8 @@
-// Deleting a record: its name is overwritten by the marker in place, then
-// the file is rewritten through the scratch file without it.
+// Deleting a record: the scratch file gets the whole copy with the deleted
+// record's name marked, then the record file is replaced by the copy without
+// it. Each of the two files is replaced all at once, the scratch file first,
+// so the record file holds either every record or every record but the one
+// deleted, and the marker never stands in it.
 #include <cstring>
 
 #include "engine/records/record_file.h"
@@ -7,110 +10,70 @@
 #include "platform/console.h"
 
 using namespace record_io;
+using file_access::ReplaceStage;
 
 namespace {
 
 constexpr const char* nothing_to_delete_text = "No record to delete";
 constexpr const char* temp_open_failed_text = "Failed to open 'Temp' file";
 constexpr const char* data_open_failed_text = "Failed to open 'Data' file";
-constexpr const char* reopen_failed_text = "Failed to reopen 'Data' file ";
 constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
-constexpr const char* temp_read_failed_text = "Failed to read 'Temp' file";
 constexpr const char* data_read_failed_text = "Failed to read 'Data' file";
-constexpr const char* data_write_failed_text = "Failed to write 'Data' file";
 
-// Copies every whole record of the record file into a new scratch file and
-// makes the copy durable; returns how many were copied. The record file is
-// not touched, so any failure here leaves it whole.
-long write_scratch_copy(const char* temp_file_name) {
-  std::FILE* source = record_state.record_file;
-  std::FILE* scratch = std::fopen(temp_file_name, "wb");
-  if (scratch == nullptr) fail(temp_open_failed_text);
-  std::rewind(source);
-  long copied = 0;
-  RecordBytes bytes;
-  while (read_whole_record(source, bytes)) {
-    if (!write_record(scratch, bytes)) {
-      close_keeping_errno(scratch);
-      fail_with_report(temp_write_failed_text);
-    }
-    ++copied;
+// The scratch copy replaces the scratch name itself: a link standing there
+// is replaced, never followed, so no other file (the record file least of
+// all) is written through it.
+void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64_t whole_records) {
+  const int source = record_state.record_file.fd();
+  const file_access::ReplaceResult result = file_access::replace_file(
+      temp_file_name, [&](file_access::ContentSink& sink) {
+        auto mark = [&](int64_t index, RecordBytes& bytes) {
+          // The marker and its terminator over the start of the name; the
+          // rest of the record stays as it was.
+          if (index == deleted_index)
+            std::memcpy(bytes.data(), deleted_marker, std::strlen(deleted_marker) + 1);
+          return true;
+        };
+        return copy_records(source, sink, whole_records, mark);
+      });
+  switch (result.stage) {
+    case ReplaceStage::done: return;
+    case ReplaceStage::create:
+    case ReplaceStage::rename: fail(temp_open_failed_text);
+    case ReplaceStage::source: fail_with_report(data_read_failed_text, result.error);
+    case ReplaceStage::write:
+    case ReplaceStage::check:
+    case ReplaceStage::folder_sync: fail_with_report(temp_write_failed_text, result.error);
   }
-  if (std::ferror(source)) {
-    close_keeping_errno(scratch);
-    fail_with_report(data_read_failed_text);
-  }
-  if (!flush_to_disk(scratch)) {
-    close_keeping_errno(scratch);
-    fail_with_report(temp_write_failed_text);
-  }
-  if (std::fclose(scratch) != 0) fail_with_report(temp_write_failed_text);
-  sync_folder_of(temp_file_name);  // the copy must survive a power cut with its name
-  return copied;
 }
 
 }  // namespace
 
-void compact_record_file(const char* data_file_name, const char* temp_file_name, long deleted_index) {
-  const long copied = write_scratch_copy(temp_file_name);
-  close_record();
-
-  // The scratch copy is opened before the record file is truncated, so a
-  // scratch file that cannot be read back never costs the records.
-  std::FILE* scratch = std::fopen(temp_file_name, "rb");
-  if (scratch == nullptr) fail(temp_open_failed_text);
-  std::FILE* data = std::fopen(data_file_name, "wb");
-  if (data == nullptr) {
-    std::fclose(scratch);
-    fail(data_open_failed_text);
-  }
-
-  long index = 0;
-  RecordBytes bytes;
-  for (; read_whole_record(scratch, bytes); ++index) {
-    // Only the record being deleted is dropped: a record that a user really
-    // named like the marker stays.
-    if (index == deleted_index) continue;
-    if (!write_record(data, bytes)) {
-      close_keeping_errno(data);
-      std::fclose(scratch);
-      fail_with_report(data_write_failed_text);
-    }
-  }
-  if (std::ferror(scratch) || index != copied) {
-    std::fclose(data);
-    close_keeping_errno(scratch);
-    fail_with_report(temp_read_failed_text);
-  }
-  if (!flush_to_disk(data)) {
-    close_keeping_errno(data);
-    std::fclose(scratch);
-    fail_with_report(data_write_failed_text);
-  }
-  std::fclose(data);
-  std::fclose(scratch);  // left on disk, holding the copy with the marked record
-
-  record_state.record_file = std::fopen(data_file_name, "r+b");
-  if (record_state.record_file == nullptr) fail(reopen_failed_text);
+void compact_record_file(const char* data_file_name, const char* temp_file_name,
+                         int64_t deleted_index, int64_t whole_records) {
+  write_scratch_copy(temp_file_name, deleted_index, whole_records);
+  const int source = record_state.record_file.fd();
+  replace_record_file(
+      data_file_name,
+      [&](file_access::ContentSink& sink) {
+        // Only the record being deleted is dropped: a record that a user
+        // really named like the marker stays.
+        auto keep = [&](int64_t index, RecordBytes&) { return index != deleted_index; };
+        return copy_records(source, sink, whole_records - 1, keep);
+      },
+      data_open_failed_text);
 }
 
 void delete_record(const char* name, const char* data_file_name, const char* temp_file_name) {
   data_file_name = data_file_name != nullptr ? data_file_name : "";
   temp_file_name = temp_file_name != nullptr ? temp_file_name : "";
-  if (record_state.record_file == nullptr) open_record_file(data_file_name);
+  if (!record_state.record_file.is_open()) open_record_file(data_file_name);
 
-  RecordBytes bytes;
-  const long index = find_record_named(record_state.record_file,
-                                       stored_form(name != nullptr ? name : ""), bytes);
-  if (index < 0) {
+  const Search found =
+      find_record_named(record_state.record_file.fd(), stored_form(name != nullptr ? name : ""));
+  if (found.index < 0) {
     console_puts(nothing_to_delete_text);
     return;
   }
-  // The marker and its terminator over the start of the name; the rest of
-  // the record stays as it was.
-  std::memcpy(bytes.data(), deleted_marker, std::strlen(deleted_marker) + 1);
-  std::FILE* file = record_state.record_file;
-  if (!seek_record(file, index) || !write_record(file, bytes) || std::fflush(file) != 0)
-    fail_with_report(data_write_failed_text);
-  compact_record_file(data_file_name, temp_file_name, index);
+  compact_record_file(data_file_name, temp_file_name, found.index, found.whole_records);
 }

@@ -1,7 +1,10 @@
 #include "engine/records/record_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 
 #include "engine/records/answer_readers.h"
 #include "engine/records/record_io.h"
@@ -9,6 +12,7 @@
 #include "platform/program_end.h"
 
 using namespace record_io;
+using file_access::FileHandle;
 
 EngineRecord current_record{};
 const EngineRecord empty_record{};
@@ -19,12 +23,13 @@ namespace {
 constexpr const char* open_failed_text = "Failed to open 'Data' file:";
 constexpr const char* create_question_text = "Create empty file ?";
 constexpr const char* create_failed_text = "Failed to create empty file";
-constexpr const char* reopen_failed_text = "Failed to reopen 'Data' file ";
 constexpr const char* append_failed_text = "Failed to read 'Data' file for appending";
-constexpr const char* write_failed_text = "Failed to write 'Data' file";
 constexpr const char* creating_text = "Creating new (empty) record";
 constexpr const char* not_found_text = "Record not found - storing new record ";
 constexpr const char* stored_text = "Record stored";
+constexpr const char* read_failed_text = "Failed to read 'Data' file";
+constexpr const char* odd_file_format =
+    "The 'Data' file %s is %s, not a regular file: it cannot hold engine records\n";
 
 constexpr size_t prefix_length = 4;        // characters that select a record on loading
 constexpr size_t compared_name_length = 10;  // characters that order the listing
@@ -44,30 +49,25 @@ bool prefix_matches(const RecordBytes& bytes, const char* name) {
 }
 
 void ensure_open(const char* data_file_name) {
-  if (record_state.record_file == nullptr) open_record_file(data_file_name);
+  if (!record_state.record_file.is_open()) open_record_file(data_file_name);
 }
 
-// Appends through a fresh handle opened for appending, then reopens the
-// file for update, as every copy of the program writes a new record.
-void append_current_record(const char* data_file_name) {
-  std::fclose(record_state.record_file);
-  record_state.record_file = nullptr;
-  std::FILE* appending = std::fopen(data_file_name, "ab");
-  if (appending == nullptr) fail(append_failed_text);
-  if (!write_record(appending, encode_record(current_record)) || !flush_to_disk(appending)) {
-    close_keeping_errno(appending);
-    fail_with_report(write_failed_text);
-  }
-  std::fclose(appending);
-  record_state.record_file = std::fopen(data_file_name, "r+b");
-  if (record_state.record_file == nullptr) fail(reopen_failed_text);
+int record_fd() { return record_state.record_file.fd(); }
+
+const char* kind_of_file(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
 }
 
-void write_current_record_at(long index) {
-  std::FILE* file = record_state.record_file;
-  if (!seek_record(file, index) || !write_record(file, encode_record(current_record)) ||
-      !flush_to_disk(file))
-    fail_with_report(write_failed_text);
+// A folder, a pipe or a device under the record file's name would hang the
+// program, or feed it without end: it is refused before anything is read.
+void refuse_unless_regular(const char* data_file_name, mode_t mode) {
+  if (S_ISREG(mode)) return;
+  console_printf(odd_file_format, data_file_name, kind_of_file(mode));
+  end_program(1);
 }
 
 }  // namespace
@@ -75,19 +75,35 @@ void write_current_record_at(long index) {
 void open_record_file(const char* data_file_name) {
   data_file_name = or_empty(data_file_name);
   close_record();  // a second opening must not leak the first handle
-  record_state.record_file = std::fopen(data_file_name, "r+b");
-  if (record_state.record_file != nullptr) return;
+
+  struct stat info{};
+  if (stat(data_file_name, &info) == 0) refuse_unless_regular(data_file_name, info.st_mode);
+  // Not blocking: should a pipe take the name after the look above, the
+  // opening still returns, and the check below refuses it.
+  const int fd = file_access::open_file(data_file_name, O_RDWR | O_NONBLOCK);
+  if (fd >= 0) {
+    FileHandle file(fd, data_file_name);
+    if (file_access::stat_file(fd, info) != 0) fail_with_report(read_failed_text);
+    refuse_unless_regular(data_file_name, info.st_mode);
+    record_state.record_file = std::move(file);
+    file_access::protect_path(file_access::resolved_target(data_file_name));
+    return;
+  }
 
   console_error_report(open_failed_text);
   console_printf("%s", create_question_text);
   if (read_valid_answer("yYnN") != 'Y') end_program(1);
 
-  std::FILE* created = std::fopen(data_file_name, "wb");
-  if (created == nullptr) fail_with_report(create_failed_text);
-  std::fclose(created);
-  sync_folder_of(data_file_name);
-  record_state.record_file = std::fopen(data_file_name, "r+b");
-  if (record_state.record_file == nullptr) fail(reopen_failed_text);
+  // Only where nothing stands under the name: a file that exists but could
+  // not be opened for update (or a link to nowhere) is never truncated.
+  const int created = file_access::open_file(data_file_name, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (created < 0) fail_with_report(create_failed_text);
+  FileHandle file(created, data_file_name);
+  // The new name must survive a power cut with the file.
+  if (file_access::sync_folder(file_access::folder_of(data_file_name)) != 0)
+    fail_with_report(create_failed_text);
+  record_state.record_file = std::move(file);
+  file_access::protect_path(file_access::resolved_target(data_file_name));
 }
 
 int compare_names(const char* a, const char* b) {
@@ -102,33 +118,43 @@ int compare_names(const char* a, const char* b) {
   return 0;
 }
 
-int16_t list_records() {
+RecordCount list_records() {
   std::vector<std::string>& names = record_state.record_names;
   names.clear();
-  if (std::FILE* file = record_state.record_file) {
-    std::rewind(file);
+  if (record_state.record_file.is_open()) {
+    RecordScanner scan(record_fd());
     RecordBytes bytes;
-    while (read_whole_record(file, bytes)) names.push_back(name_of(bytes));
+    while (scan.next(bytes)) names.push_back(name_of(bytes));
+    check_read(scan);
   }
   // Names equal in their first ten characters keep their file order.
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return compare_names(a.c_str(), b.c_str()) < 0;
   });
-  // A file too large for the count still lists every name.
-  record_state.record_count = static_cast<int16_t>(std::min<size_t>(names.size(), INT16_MAX));
+  record_state.record_count = static_cast<RecordCount>(names.size());
   return record_state.record_count;
 }
 
 bool load_record(const char* name) {
   name = or_empty(name);
-  if (std::FILE* file = record_state.record_file) {
-    std::rewind(file);
+  if (record_state.record_file.is_open()) {
+    // The name typed in full, when it is stored, wins over an earlier
+    // record that merely shares its first four characters.
+    const std::string wanted = stored_form(name);
+    std::optional<RecordBytes> by_prefix;
+    RecordScanner scan(record_fd());
     RecordBytes bytes;
-    while (read_whole_record(file, bytes)) {
-      if (prefix_matches(bytes, name)) {
+    while (scan.next(bytes)) {
+      if (name_of(bytes) == wanted) {
         current_record = decode_record(bytes);
         return false;
       }
+      if (!by_prefix && prefix_matches(bytes, name)) by_prefix = bytes;
+    }
+    check_read(scan);
+    if (by_prefix) {
+      current_record = decode_record(*by_prefix);
+      return false;
     }
   }
   console_printf("%s", creating_text);
@@ -137,36 +163,60 @@ bool load_record(const char* name) {
   return true;
 }
 
+std::optional<EngineRecord> find_stored_record(const char* name) {
+  if (!record_state.record_file.is_open()) return std::nullopt;
+  const Search found = find_record_named(record_fd(), stored_form(or_empty(name)));
+  if (found.index < 0) return std::nullopt;
+  return decode_record(found.bytes);
+}
+
 void store_record(const char* name, const char* data_file_name) {
   data_file_name = or_empty(data_file_name);
   ensure_open(data_file_name);
-  RecordBytes found;
-  const long index = find_record_named(record_state.record_file, stored_form(or_empty(name)), found);
-  if (index >= 0) {
-    write_current_record_at(index);
+  const Search found = find_record_named(record_fd(), stored_form(or_empty(name)));
+  const RecordBytes stored = encode_record(current_record);
+  const int source = record_fd();
+  if (found.index >= 0) {
+    // In its place: every other record, and a damaged tail, as they were.
+    replace_record_file(
+        data_file_name,
+        [&](file_access::ContentSink& sink) {
+          auto replace = [&](int64_t index, RecordBytes& bytes) {
+            if (index == found.index) bytes = stored;
+            return true;
+          };
+          std::string tail;
+          if (!copy_records(source, sink, found.whole_records, replace, &tail)) return false;
+          if (tail.size() != found.fragment_size) {
+            errno = EIO;
+            return false;
+          }
+          return sink.write(tail.data(), tail.size());
+        },
+        nullptr);
   } else {
     console_puts(not_found_text);
-    const FileExtent extent = extent_of(record_state.record_file);
-    if (extent.fragment) {
-      // A damaged tail shorter than a record: the new record takes its
-      // place at the last whole-record boundary (covering it entirely), so
-      // it lines up with the records before it instead of being shifted
-      // by the fragment's bytes.
-      write_current_record_at(extent.whole_records);
-    } else {
-      append_current_record(data_file_name);
-    }
+    // At the end of the whole records: a damaged tail shorter than a record
+    // gives its place to the new record, which so lines up with the others.
+    replace_record_file(
+        data_file_name,
+        [&](file_access::ContentSink& sink) {
+          auto keep = [](int64_t, RecordBytes&) { return true; };
+          return copy_records(source, sink, found.whole_records, keep) &&
+                 sink.write(stored.data(), stored.size());
+        },
+        append_failed_text);
   }
   console_puts(stored_text);
 }
 
 void close_record() {
-  if (record_state.record_file != nullptr) std::fclose(record_state.record_file);
-  record_state.record_file = nullptr;
+  record_state.record_file.close();  // nothing was written through it: nothing to lose
+  file_access::protect_path("");
 }
 
-int16_t record_file_op(const char* name, char op, const char* data_file_name,
-                       const char* temp_file_name) {
+RecordCount record_file_op(const char* name, char op, const char* data_file_name,
+                           const char* temp_file_name) {
   name = or_empty(name);
   data_file_name = or_empty(data_file_name);
   temp_file_name = or_empty(temp_file_name);
@@ -196,7 +246,8 @@ int16_t record_file_op(const char* name, char op, const char* data_file_name,
 }
 
 void reset_record_state() {
-  close_record();
+  record_state.record_file.release();
+  file_access::protect_path("");
   record_state.record_count = 0;
   record_state.record_names.clear();
   current_record = empty_record;

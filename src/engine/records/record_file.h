@@ -1,22 +1,29 @@
 // The engine record file "lkw_data.dat": a headerless sequence of
 // EngineRecords in the order first stored. One entry point, record_file_op,
 // takes a one-letter operation. Messages are console text; failures end the
-// program with status 1. Every store and deletion is flushed to the file
-// before the program goes on.
+// program with status 1, a read failure included (never taken for the end
+// of the file). Every store and deletion replaces the file all at once and
+// is on the disk before the program goes on: a failure or a crash at any
+// point leaves the file as it was or as intended, never in between. Only a
+// regular file (or a link to one) is taken for the record file.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/records/engine_record.h"
+#include "platform/file_access.h"
 
 constexpr const char* deleted_marker = "zzzzzz";
 
+// Counts are exact at any size of the file.
+using RecordCount = int64_t;
+
 struct RecordFileState {
-  std::FILE* record_file = nullptr;        // open "r+b" between selection and menu
-  int16_t record_count = 0;                // of the last listing
+  file_access::FileHandle record_file;     // open for update between selection and menu
+  RecordCount record_count = 0;            // of the last listing
   std::vector<std::string> record_names;   // of the last listing, sorted by compare_names
 };
 
@@ -27,19 +34,25 @@ extern RecordFileState record_state;
 // op: 'I' open, 'V' list, 'L' load (creating and storing a new record when
 // nothing matches), 'S' store, 'D' delete; any other letter closes the file.
 // Returns record_count after the operation.
-int16_t record_file_op(const char* name, char op, const char* data_file_name,
-                       const char* temp_file_name);
+RecordCount record_file_op(const char* name, char op, const char* data_file_name,
+                           const char* temp_file_name);
 
 void open_record_file(const char* data_file_name);
-int16_t list_records();
-bool load_record(const char* name);  // true when a new record was created
+RecordCount list_records();
+// A stored name equal to the name typed loads that record; otherwise the
+// first whose first four characters agree. True when a new record was
+// created.
+bool load_record(const char* name);
 void store_record(const char* name, const char* data_file_name);
 void delete_record(const char* name, const char* data_file_name, const char* temp_file_name);
-// Rewrites the record file through the scratch file, leaving out only the
-// record at deleted_index (the one just marked); the scratch file stays on
-// disk with the full copy. The copy is complete and on disk before the
-// record file is truncated.
-void compact_record_file(const char* data_file_name, const char* temp_file_name, long deleted_index);
+// The deletion of the record at deleted_index of whole_records: first the
+// scratch file gets the whole copy with that record's name marked, then the
+// record file is replaced by the copy without it. The marker is never
+// written into the record file itself. The scratch file stays on disk.
+void compact_record_file(const char* data_file_name, const char* temp_file_name,
+                         int64_t deleted_index, int64_t whole_records);
+// The stored record of exactly this name, if any (the file must be open).
+std::optional<EngineRecord> find_stored_record(const char* name);
 void close_record();
 // At most the first 10 characters, byte by byte, a terminator ending it.
 int compare_names(const char* a, const char* b);

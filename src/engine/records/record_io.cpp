@@ -1,19 +1,69 @@
 #include "engine/records/record_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "engine/records/record_file.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
 
+using file_access::FileHandle;
+using file_access::ReplaceStage;
+
 namespace record_io {
 
-bool read_whole_record(std::FILE* file, RecordBytes& bytes) {
-  return std::fread(bytes.data(), 1, record_size, file) == record_size;
+namespace {
+
+constexpr size_t scan_piece = 1 << 16;  // bytes read at a time
+constexpr const char* read_failed_text = "Failed to read 'Data' file";
+constexpr const char* write_failed_text = "Failed to write 'Data' file";
+
+// The new file could not be made: the operation's own message if it has
+// one, else the write failure with its reason.
+[[noreturn]] void creation_failed(const char* create_failed_text, int error) {
+  if (create_failed_text != nullptr) fail(create_failed_text);
+  fail_with_report(write_failed_text, error);
+}
+
+}  // namespace
+
+RecordScanner::RecordScanner(int fd) : fd_(fd) {}
+
+bool RecordScanner::fill() {
+  // Keeps the unread bytes and adds the next piece after them.
+  buffer_.erase(0, at_);
+  at_ = 0;
+  const size_t had = buffer_.size();
+  buffer_.resize(had + scan_piece);
+  const ssize_t n = file_access::read_at(fd_, buffer_.data() + had, scan_piece, offset_);
+  if (n < 0) {
+    error_ = errno != 0 ? errno : EIO;
+    buffer_.resize(had);
+    return false;
+  }
+  buffer_.resize(had + static_cast<size_t>(n));
+  offset_ += n;
+  if (n == 0) end_ = true;
+  return n > 0;
+}
+
+bool RecordScanner::next(RecordBytes& bytes) {
+  if (failed()) return false;
+  while (buffer_.size() - at_ < record_size) {
+    if (end_ || !fill()) {
+      if (!failed()) fragment_ = buffer_.substr(at_);
+      return false;
+    }
+  }
+  std::memcpy(bytes.data(), buffer_.data() + at_, record_size);
+  at_ += record_size;
+  return true;
+}
+
+void check_read(const RecordScanner& scan) {
+  if (scan.failed()) fail_with_report(read_failed_text, scan.error());
 }
 
 std::string name_of(const RecordBytes& bytes) {
@@ -28,52 +78,82 @@ std::string stored_form(const char* name) {
   return record_name(record);
 }
 
-long find_record_named(std::FILE* file, const std::string& name, RecordBytes& bytes) {
-  if (file == nullptr) return -1;
-  std::rewind(file);
-  for (long index = 0; read_whole_record(file, bytes); ++index)
-    if (name_of(bytes) == name) return index;
-  return -1;
-}
-
-FileExtent extent_of(std::FILE* file) {
-  FileExtent extent;
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0) {
-      extent.whole_records = size / static_cast<long>(record_size);
-      extent.fragment = size % static_cast<long>(record_size) != 0;
+Search find_record_named(int fd, const std::string& name) {
+  Search found;
+  RecordScanner scan(fd);
+  RecordBytes bytes;
+  while (scan.next(bytes)) {
+    if (found.index < 0 && name_of(bytes) == name) {
+      found.index = found.whole_records;
+      found.bytes = bytes;
     }
+    ++found.whole_records;
   }
-  std::rewind(file);
-  return extent;
+  check_read(scan);
+  found.fragment_size = scan.fragment().size();
+  return found;
 }
 
-bool seek_record(std::FILE* file, long index) {
-  return std::fseek(file, index * static_cast<long>(record_size), SEEK_SET) == 0;
-}
-
-bool write_record(std::FILE* file, const RecordBytes& bytes) {
-  return std::fwrite(bytes.data(), 1, record_size, file) == record_size;
-}
-
-bool flush_to_disk(std::FILE* file) {
-  if (std::fflush(file) != 0) return false;
-  if (fsync(fileno(file)) != 0) {
-    // Files that cannot be synced (pipes, some special files) have nothing
-    // more to make durable.
-    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+bool copy_records(int fd, file_access::ContentSink& sink, int64_t expected,
+                  const std::function<bool(int64_t index, RecordBytes& bytes)>& transform,
+                  std::string* fragment) {
+  RecordScanner scan(fd);
+  RecordBytes bytes;
+  int64_t index = 0;
+  int64_t copied = 0;
+  for (; scan.next(bytes); ++index) {
+    if (!transform(index, bytes)) continue;
+    if (!sink.write(bytes.data(), bytes.size())) return false;
+    ++copied;
+  }
+  if (scan.failed()) {
+    errno = scan.error();
+    return false;
+  }
+  if (fragment != nullptr) *fragment = scan.fragment();
+  // The copy must hold exactly the records intended before it may take the
+  // old file's place.
+  if (copied != expected) {
+    errno = EIO;
+    return false;
   }
   return true;
 }
 
-void sync_folder_of(const char* file_name) {
-  std::filesystem::path folder = std::filesystem::path(file_name).parent_path();
-  if (folder.empty()) folder = ".";
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;  // nothing more can be done for the folder
-  fsync(fd);
-  close(fd);
+void replace_record_file(const char* data_file_name, const file_access::ContentWriter& writer,
+                         const char* create_failed_text) {
+  FileHandle& current = record_state.record_file;
+
+  // The new file takes the place of the file the name stands for: through
+  // a link, the link's target, so the link stays.
+  const std::string target = file_access::resolved_target(data_file_name);
+  if (target.empty()) creation_failed(create_failed_text, errno);
+
+  struct stat info{};
+  if (file_access::stat_file(current.fd(), info) != 0) fail_with_report(read_failed_text, errno);
+  file_access::ReplaceOptions options;
+  options.set_mode = true;
+  options.mode = info.st_mode & 07777;
+  options.owner = info.st_uid;
+  options.group = info.st_gid;
+  options.keep_open = true;
+  options.replaces_protected = true;
+
+  file_access::ReplaceResult result = file_access::replace_file(target, writer, options);
+  switch (result.stage) {
+    case ReplaceStage::create: creation_failed(create_failed_text, result.error);
+    case ReplaceStage::source: fail_with_report(read_failed_text, result.error);
+    case ReplaceStage::write:
+    case ReplaceStage::check:
+    case ReplaceStage::rename: fail_with_report(write_failed_text, result.error);
+    case ReplaceStage::done:
+    case ReplaceStage::folder_sync: break;
+  }
+  // The old handle reads a file that is no longer under the name.
+  current.close();
+  current = std::move(result.file);
+  file_access::protect_path(target);
+  if (result.stage == ReplaceStage::folder_sync) fail_with_report(write_failed_text, result.error);
 }
 
 void fail(const char* message) {
@@ -86,10 +166,9 @@ void fail_with_report(const char* message) {
   end_program(1);
 }
 
-void close_keeping_errno(std::FILE* file) {
-  const int saved = errno;
-  if (file != nullptr) std::fclose(file);
-  errno = saved;
+void fail_with_report(const char* message, int error) {
+  errno = error;
+  fail_with_report(message);
 }
 
 }  // namespace record_io

@@ -1,17 +1,47 @@
-// Whole-record reading and durable writing shared by the operations of the
-// record file. A scan reads only whole records: a trailing fragment shorter
-// than a record (a damaged file) ends every scan and is never taken for one.
+// Whole-record reading and all-or-nothing writing shared by the operations
+// of the record file. A scan reads only whole records: a trailing fragment
+// shorter than a record (a damaged file) ends every scan and is never taken
+// for one. Every change of a file is made by replacing it whole (see
+// platform/file_access.h), so a failure or a crash at any point leaves the
+// file either as it was or as intended.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/records/engine_record.h"
+#include "platform/file_access.h"
 
 namespace record_io {
 
-// The next whole record of the stream; false at the end or at a fragment.
-bool read_whole_record(std::FILE* file, RecordBytes& bytes);
+// Reads the whole records of a file one after another from its start, in
+// large pieces.
+class RecordScanner {
+ public:
+  explicit RecordScanner(int fd);
+  // The next whole record; false at the end, at a fragment, or after a
+  // read failure (then failed() and error() tell).
+  bool next(RecordBytes& bytes);
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  // After the end: the bytes after the last whole record.
+  const std::string& fragment() const { return fragment_; }
+
+ private:
+  bool fill();
+  int fd_;
+  std::string buffer_;
+  size_t at_ = 0;
+  int64_t offset_ = 0;
+  bool end_ = false;
+  int error_ = 0;
+  std::string fragment_;
+};
+
+// A scan that could not read its file ends the program: the error report
+// of "Failed to read 'Data' file" with the reason, status 1.
+void check_read(const RecordScanner& scan);
 
 // The name of an encoded record as record_name reads it.
 std::string name_of(const RecordBytes& bytes);
@@ -19,38 +49,40 @@ std::string name_of(const RecordBytes& bytes);
 // A name as it would stand in a record (at most 29 characters).
 std::string stored_form(const char* name);
 
-// The position of the first record whose name is exactly name, with its
-// bytes; -1 when there is none (or no file).
-long find_record_named(std::FILE* file, const std::string& name, RecordBytes& bytes);
-
-// The number of whole records in the file and whether a fragment follows
-// them; leaves the position at the start.
-struct FileExtent {
-  long whole_records = 0;
-  bool fragment = false;
+// The first record whose name is exactly name, the number of whole records
+// and the size of a fragment after them.
+struct Search {
+  int64_t index = -1;  // -1: none of that name
+  RecordBytes bytes{};
+  int64_t whole_records = 0;
+  size_t fragment_size = 0;
 };
-FileExtent extent_of(std::FILE* file);
+Search find_record_named(int fd, const std::string& name);
 
-// Moves to record index, or to the end of the whole records.
-bool seek_record(std::FILE* file, long index);
+// Replaces the record file (the file its name finally stands for, so a link
+// stays a link) with what writer gives, keeping the file's permission bits,
+// and makes the new file the open record file. A failure ends the program
+// with status 1: a new file that cannot be made with create_failed_text
+// when given (a plain message), every other failure with the error report
+// of "Failed to write 'Data' file", a writer's read failure with that of
+// "Failed to read 'Data' file". The old file stands as it was after any
+// failure but that of flushing its folder.
+void replace_record_file(const char* data_file_name, const file_access::ContentWriter& writer,
+                         const char* create_failed_text);
 
-// Writes one record at the current position; false on a short write.
-bool write_record(std::FILE* file, const RecordBytes& bytes);
-
-// Pushes the stream's buffer to the file and the file to the disk, so a
-// crash or a power cut afterwards keeps what was written.
-bool flush_to_disk(std::FILE* file);
-
-// Makes a file's entry in its folder durable (after creating the file).
-void sync_folder_of(const char* file_name);
+// Copies the whole records of the file fd to the sink, each as
+// transform makes it (transform returns false to leave a record out), and
+// checks that the sink took exactly expected records; false otherwise (a
+// read failure with errno set, a count that differs with EIO). The bytes
+// after the last whole record go to fragment when given.
+bool copy_records(int fd, file_access::ContentSink& sink, int64_t expected,
+                  const std::function<bool(int64_t index, RecordBytes& bytes)>& transform,
+                  std::string* fragment = nullptr);
 
 // The failures of the record file end the program with status 1: the
 // message as a line, or as an error report with the system's description.
 [[noreturn]] void fail(const char* message);
 [[noreturn]] void fail_with_report(const char* message);
-
-// Closes a stream on the way to a failure without losing the error that
-// the report is to describe.
-void close_keeping_errno(std::FILE* file);
+[[noreturn]] void fail_with_report(const char* message, int error);
 
 }  // namespace record_io

@@ -111,14 +111,14 @@ TEST_F(SaveOrDelete, CancelAndWrongKeys) {
 }
 
 TEST_F(SaveOrDelete, ClosingTheFileLeavesItClosedUntilTheNextSelection) {
-  EXPECT_NE(record_state.record_file, nullptr);
+  EXPECT_TRUE(record_state.record_file.is_open());
   engine_dialog(close_record_file);
-  EXPECT_EQ(record_state.record_file, nullptr);
+  EXPECT_FALSE(record_state.record_file.is_open());
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
 
   keys("Gamm\rY");
   engine_dialog(select_engine);
-  EXPECT_NE(record_state.record_file, nullptr);
+  EXPECT_TRUE(record_state.record_file.is_open());
   EXPECT_EQ(current_record.gear, stored[2].gear);
 }
 
@@ -126,7 +126,7 @@ TEST_F(SaveOrDelete, UnknownModesDoNothing) {
   HeadlessBackend& h = keys("S");
   for (int16_t mode : {int16_t{5}, int16_t{-1}, int16_t{99}}) engine_dialog(mode);
   EXPECT_EQ(h.keys_left(), 1u);
-  EXPECT_NE(record_state.record_file, nullptr);
+  EXPECT_TRUE(record_state.record_file.is_open());
 }
 
 }  // namespace

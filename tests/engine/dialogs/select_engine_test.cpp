@@ -28,7 +28,7 @@ TEST_F(SelectEngine, FirstFourLettersLoadTheStoredEngineWithItsFullName) {
   EXPECT_EQ(dialog_state.count_before_load, 2);
   EXPECT_EQ(dialog_state.new_record_pending, 0);
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));  // nothing written
-  EXPECT_NE(record_state.record_file, nullptr);              // left open for the review
+  EXPECT_TRUE(record_state.record_file.is_open());           // left open for the review
 }
 
 TEST_F(SelectEngine, ANewNameCreatesAndStoresAnEmptyEngine) {
@@ -92,6 +92,44 @@ TEST_F(SelectEngine, EnterAloneKeepsTheNameOfThePreviousPass) {
   engine_dialog(select_engine);
   EXPECT_EQ(record_name(current_record), "Beta22");
   EXPECT_EQ(current_record.gear, stored[1].gear);  // loaded afresh from the file
+}
+
+// A stored name typed in full is that engine, though an earlier one shares
+// its first four letters; so is Enter alone after a save under that name.
+TEST_F(SelectEngine, AStoredNameTypedInFullLoadsThatEngine) {
+  stored = {make_record("Bantam", numbered_gear(1)), make_record("Bantam2", numbered_gear(2))};
+  write_records(stored);
+  keys("Bantam2\rY");
+  engine_dialog(select_engine);
+  EXPECT_EQ(record_name(current_record), "Bantam2");
+  EXPECT_EQ(current_record.gear, stored[1].gear);
+
+  // Saved from the menu under a new name that shares the first letters.
+  keys("Bant\rY");
+  engine_dialog(select_engine);
+  current_record.gear = numbered_gear(3);
+  keys("SYBantam3\r");
+  engine_dialog(save_or_delete);
+  engine_dialog(close_record_file);
+
+  keys("\rY");
+  engine_dialog(select_engine);
+  EXPECT_EQ(record_name(current_record), "Bantam3");
+  EXPECT_EQ(current_record.gear, numbered_gear(3));
+  EXPECT_EQ(dialog_state.new_record_pending, 0);
+}
+
+// The count that tells a new engine stays exact past 32,767 records.
+TEST_F(SelectEngine, ANewEngineIsNewAtAnyNumberOfStoredOnes) {
+  std::string bytes;
+  const std::string one = file_bytes({make_record("Same", numbered_gear(1))});
+  for (int i = 0; i < 32767; ++i) bytes += one;
+  write_file(data_file_name, bytes);
+  keys("Fresh\rY");
+  engine_dialog(select_engine);
+  EXPECT_EQ(dialog_state.count_before_load, 32767);
+  EXPECT_EQ(dialog_state.new_record_pending, 1);
+  EXPECT_EQ(read_file(data_file_name).size(), 32768 * record_size);
 }
 
 TEST(SelectEngineFile, AMissingFileIsCreatedOnRequest) {

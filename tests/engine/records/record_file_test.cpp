@@ -120,14 +120,15 @@ struct LoadCase {
 
 class LoadByPrefix : public RecordFileTest, public ::testing::WithParamInterface<LoadCase> {};
 
-// Only the first four characters count, byte by byte and case-sensitively,
-// with a terminator taking part; the earliest match in the file wins.
+// A stored name equal to the name typed wins; otherwise only the first four
+// characters count, byte by byte and case-sensitively, with a terminator
+// taking part, and the earliest match in the file wins.
 TEST_P(LoadByPrefix, FollowsTheFirstFourCharacters) {
   const LoadCase c = GetParam();
   const std::vector<EngineRecord> stored = {make_record("Zulu", 9), make_record("Class1", 1),
                                             make_record("Class2", 2), make_record("Ab", 3)};
   open_with(file_of(stored));
-  const int16_t count = op(c.typed, 'L');
+  const RecordCount count = op(c.typed, 'L');
   EXPECT_EQ(record_name(current_record), c.current_name);
   if (c.created) {
     EXPECT_EQ(count, 5);
@@ -141,9 +142,12 @@ TEST_P(LoadByPrefix, FollowsTheFirstFourCharacters) {
   }
 }
 
+// A name typed in full that is stored loads that very record, even when an
+// earlier one shares its first four characters.
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadByPrefix,
-    ::testing::Values(LoadCase{"Class1", false, "Class1"}, LoadCase{"Class2", false, "Class1"},
+    ::testing::Values(LoadCase{"Class1", false, "Class1"}, LoadCase{"Class2", false, "Class2"},
+                      LoadCase{"Class3", false, "Class1"},
                       LoadCase{"Classic", false, "Class1"}, LoadCase{"Clas", false, "Class1"},
                       LoadCase{"Cla", true, "Cla"}, LoadCase{"class1", true, "class1"},
                       LoadCase{"Ab", false, "Ab"}, LoadCase{"Abc", true, "Abc"},
@@ -200,14 +204,19 @@ TEST_F(RecordFileTest, MoreThanAHundredRecordsAllListAndLoad) {
   EXPECT_EQ(names_in(read_file(data_name))[120], "N121");
 }
 
-TEST_F(RecordFileTest, TheCountSaturatesForAnAbsurdlyLargeFile) {
+// Past what a 16-bit count holds, the count stays exact, so a new engine
+// still makes it one larger (which is how the selection tells a new one).
+TEST_F(RecordFileTest, CountsStayExactPastTheSixteenBitLimit) {
   const size_t records = 33000;
   std::string bytes;
-  bytes.reserve(records * record_size);
+  bytes.reserve((records + 1) * record_size);
   const std::string one = bytes_of(make_record("Many", 1));
   for (size_t i = 0; i < records; ++i) bytes += one;
-  EXPECT_EQ(open_with(bytes), INT16_MAX);
+  EXPECT_EQ(open_with(bytes), 33000);
   EXPECT_EQ(record_state.record_names.size(), records);
+  EXPECT_EQ(op("Fresh", 'L'), 33001);
+  EXPECT_EQ(console_transcript(), new_record_messages);
+  EXPECT_EQ(read_file(data_name), bytes + bytes_of(current_record));
 }
 
 // A damaged file: a tail shorter than a record, which begins like a record
@@ -315,35 +324,25 @@ TEST_F(RecordFileTest, AFailedAppendEndsWithStatusOne) {
             "Record not found - storing new record \nFailed to read 'Data' file for appending\n");
 }
 
-TEST_F(RecordFileTest, AScratchFileThatCannotBeCreatedLeavesEveryRecord) {
-  const std::vector<EngineRecord> records = {make_record("A", 1), make_record("B", 2)};
-  open_with(file_of(records));
+// The marker is never written into the record file: a deletion that fails
+// at the scratch copy leaves it as it was, byte for byte.
+TEST_F(RecordFileTest, AScratchFileThatCannotBeCreatedLeavesTheFileAsItWas) {
+  const std::string bytes = file_of({make_record("A", 1), make_record("B", 2)});
+  open_with(bytes);
   EXPECT_EQ(run_to_end([] { record_file_op("B", 'D', data_name, "no_such_folder/temp.dat"); }), 1);
   EXPECT_EQ(console_transcript(), "Failed to open 'Temp' file\n");
-  EXPECT_EQ(names_in(read_file(data_name)), (std::vector<std::string>{"A", "zzzzzz"}));
-}
-
-// A scratch copy that cannot be completed (a full disk) must not cost the
-// record file: it is truncated only after the copy is safely written.
-TEST_F(RecordFileTest, AFailedScratchCopyNeverTruncatesTheRecordFile) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const std::vector<EngineRecord> records = {make_record("A", 1), make_record("B", 2), make_record("C", 3)};
-  open_with(file_of(records));
-  EXPECT_EQ(run_to_end([] { record_file_op("B", 'D', data_name, "/dev/full"); }), 1);
-  EXPECT_EQ(console_transcript().rfind("Failed to write 'Temp' file: ", 0), 0u) << console_transcript();
-  EXPECT_EQ(names_in(read_file(data_name)), (std::vector<std::string>{"A", "zzzzzz", "C"}));
-  EXPECT_EQ(records_in(read_file(data_name))[2].gear, numbered_gear(3));
+  EXPECT_EQ(read_file(data_name), bytes);
 }
 
 TEST_F(RecordFileTest, ClosingLeavesTheCountAndAnyOtherLetterCloses) {
   open_with(file_of({make_record("A", 1), make_record("B", 2)}));
   EXPECT_EQ(record_file_op("", 'X', data_name, ""), 2);
-  EXPECT_EQ(record_state.record_file, nullptr);
+  EXPECT_FALSE(record_state.record_file.is_open());
   record_file_op("", 'I', data_name, "");
-  EXPECT_NE(record_state.record_file, nullptr);
+  EXPECT_TRUE(record_state.record_file.is_open());
   EXPECT_EQ(record_state.record_count, 0);
   EXPECT_EQ(record_file_op("", 'q', data_name, ""), 0);
-  EXPECT_EQ(record_state.record_file, nullptr);
+  EXPECT_FALSE(record_state.record_file.is_open());
 }
 
 }  // namespace

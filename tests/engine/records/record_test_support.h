@@ -71,12 +71,12 @@ class RecordFileTest : public ::testing::Test {
 
   // Writes the file and opens it, as the selection does; returns the
   // count of the first listing.
-  int16_t open_with(const std::string& bytes) {
+  RecordCount open_with(const std::string& bytes) {
     write_file(data_name, bytes);
     record_file_op("", 'I', data_name, "");
     return record_file_op("", 'V', data_name, "");
   }
-  int16_t op(const std::string& name, char code) {
+  RecordCount op(const std::string& name, char code) {
     return record_file_op(name.c_str(), code, data_name, code == 'D' ? temp_name : "");
   }
 

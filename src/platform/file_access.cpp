@@ -1,0 +1,431 @@
+#include "platform/file_access.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "platform/file_faults.h"
+
+namespace file_access {
+
+namespace {
+
+constexpr size_t piece_size = 1 << 16;  // new contents are written in pieces of 64 KiB
+constexpr int new_name_attempts = 100;
+
+struct FaultState {
+  std::optional<Fault> armed;
+  long counted = 0;
+  bool triggered = false;
+  bool crashed = false;
+  bool tracing = false;
+  std::vector<TracedOperation> trace;
+  std::map<int, std::string> names;  // the name each open descriptor was opened by
+  std::string protected_path;
+};
+
+// Never destroyed: a descriptor held by program-wide state is given up
+// after the end of main, when a destroyed state could no longer be asked.
+FaultState& state() {
+  alignas(FaultState) static unsigned char storage[sizeof(FaultState)];
+  static FaultState* s = ::new (storage) FaultState();
+  return *s;
+}
+
+std::string name_of_fd(int fd) {
+  const auto it = state().names.find(fd);
+  return it != state().names.end() ? it->second : std::to_string(fd);
+}
+
+// Every operation passes here first. True: go on and do it. False: report
+// the injected failure (errno is set). A crash point throws.
+bool may_proceed(Operation op) {
+  FaultState& s = state();
+  if (s.crashed) throw SimulatedCrash{};
+  if (!s.armed) return true;
+  const Fault& f = *s.armed;
+  if (f.only && *f.only != op) return true;
+  ++s.counted;
+  if (s.counted < f.at) return true;
+  if (s.counted > f.at && !f.persistent) return true;
+  s.triggered = true;
+  if (f.kind == FaultKind::crash) {
+    s.crashed = true;
+    throw SimulatedCrash{};
+  }
+  errno = f.error;
+  return false;
+}
+
+void trace(Operation op, const std::string& path, bool failed, const std::string& to = "") {
+  FaultState& s = state();
+  if (s.tracing) s.trace.push_back(TracedOperation{op, path, to, failed});
+}
+
+// Runs one operation: the fault check, the call, the trace entry.
+template <typename Call>
+auto counted(Operation op, const std::string& path, Call call) -> decltype(call()) {
+  using Result = decltype(call());
+  if (!may_proceed(op)) {
+    const int saved = errno;
+    trace(op, path, true);
+    errno = saved;
+    return static_cast<Result>(-1);
+  }
+  const Result result = call();
+  const int saved = errno;
+  trace(op, path, result < 0);
+  errno = saved;
+  return result;
+}
+
+std::string base_name_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+// --- the faults ---------------------------------------------------------------
+
+const char* operation_name(Operation op) {
+  switch (op) {
+    case Operation::open: return "open";
+    case Operation::read: return "read";
+    case Operation::write: return "write";
+    case Operation::stat: return "stat";
+    case Operation::sync: return "sync";
+    case Operation::sync_folder: return "sync_folder";
+    case Operation::rename: return "rename";
+    case Operation::unlink: return "unlink";
+    case Operation::close: return "close";
+  }
+  return "?";
+}
+
+void arm_fault(const Fault& fault) {
+  FaultState& s = state();
+  s.armed = fault;
+  s.counted = 0;
+  s.triggered = false;
+  s.crashed = false;
+}
+
+void disarm_faults() {
+  FaultState& s = state();
+  s.armed.reset();
+  s.counted = 0;
+  s.triggered = false;
+  s.crashed = false;
+}
+
+bool fault_triggered() { return state().triggered; }
+long operations_counted() { return state().counted; }
+
+void start_trace() {
+  state().trace.clear();
+  state().tracing = true;
+}
+void stop_trace() { state().tracing = false; }
+const std::vector<TracedOperation>& traced_operations() { return state().trace; }
+
+// --- single operations --------------------------------------------------------
+
+int open_file(const char* path, int flags, mode_t mode) {
+  const int fd = counted(Operation::open, path, [&] {
+    int r;
+    do r = ::open(path, flags | O_CLOEXEC, mode);
+    while (r < 0 && errno == EINTR);
+    return r;
+  });
+  if (fd >= 0) state().names[fd] = path;
+  return fd;
+}
+
+ssize_t read_at(int fd, void* buffer, size_t size, off_t offset) {
+  return counted(Operation::read, name_of_fd(fd), [&] {
+    ssize_t r;
+    do r = ::pread(fd, buffer, size, offset);
+    while (r < 0 && errno == EINTR);
+    return r;
+  });
+}
+
+ssize_t write_some(int fd, const void* buffer, size_t size) {
+  return counted(Operation::write, name_of_fd(fd), [&] {
+    ssize_t r;
+    do r = ::write(fd, buffer, size);
+    while (r < 0 && errno == EINTR);
+    return r;
+  });
+}
+
+int stat_file(int fd, struct stat& info) {
+  return counted(Operation::stat, name_of_fd(fd), [&] { return ::fstat(fd, &info); });
+}
+
+int sync_file(int fd) {
+  return counted(Operation::sync, name_of_fd(fd), [&] {
+    const int r = ::fsync(fd);
+    // A file system that cannot sync this kind of file has nothing more to
+    // make durable.
+    if (r < 0 && errno == EINVAL) return 0;
+    return r;
+  });
+}
+
+int sync_folder(const std::string& folder) {
+  return counted(Operation::sync_folder, folder, [&] {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int r = ::fsync(fd);
+    if (r < 0 && errno == EINVAL) r = 0;  // as for files
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return r;
+  });
+}
+
+int rename_file(const char* from, const char* to) {
+  if (!may_proceed(Operation::rename)) {
+    const int saved = errno;
+    trace(Operation::rename, from, true, to);
+    errno = saved;
+    return -1;
+  }
+  const int r = ::rename(from, to);
+  const int saved = errno;
+  trace(Operation::rename, from, r < 0, to);
+  errno = saved;
+  return r;
+}
+
+int unlink_file(const char* path) {
+  return counted(Operation::unlink, path, [&] { return ::unlink(path); });
+}
+
+int close_file(int fd) {
+  const std::string name = name_of_fd(fd);
+  state().names.erase(fd);
+  // The descriptor is gone afterwards whatever is reported, as with the
+  // system's close, an injected failure included, and at a crash point (the
+  // system closes what a killed process held).
+  bool proceed = false;
+  try {
+    proceed = may_proceed(Operation::close);
+  } catch (const SimulatedCrash&) {
+    ::close(fd);
+    throw;
+  }
+  if (!proceed) {
+    const int saved = errno;
+    ::close(fd);
+    trace(Operation::close, name, true);
+    errno = saved;
+    return -1;
+  }
+  const int r = ::close(fd);
+  const int saved = errno;
+  trace(Operation::close, name, r < 0);
+  errno = saved;
+  return r;
+}
+
+// --- the owned descriptor -------------------------------------------------------
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+    other.path_.clear();
+  }
+  return *this;
+}
+
+int FileHandle::close() {
+  if (fd_ < 0) return 0;
+  const int fd = fd_;
+  fd_ = -1;
+  path_.clear();
+  return close_file(fd);
+}
+
+int FileHandle::take() {
+  const int fd = fd_;
+  fd_ = -1;
+  path_.clear();
+  return fd;
+}
+
+void FileHandle::release() {
+  if (fd_ < 0) return;
+  state().names.erase(fd_);
+  ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
+// --- whole reads and writes -----------------------------------------------------
+
+bool write_all(int fd, const void* buffer, size_t size) {
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (size > 0) {
+    const ssize_t n = write_some(fd, bytes, size);
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = ENOSPC;  // a device that takes nothing more
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ContentSink::write(const void* bytes, size_t size) {
+  if (failed()) return false;
+  pending_.append(static_cast<const char*>(bytes), size);
+  written_ += size;
+  if (pending_.size() >= piece_size) return flush();
+  return true;
+}
+
+bool ContentSink::flush() {
+  if (failed()) return false;
+  if (!pending_.empty() && !write_all(fd_, pending_.data(), pending_.size())) {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  pending_.clear();
+  return true;
+}
+
+// --- replacing a file -------------------------------------------------------------
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string absolute_name(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(folder_of(path).c_str(), resolved) == nullptr) return "";
+  std::string folder = resolved;
+  if (folder.back() != '/') folder += '/';
+  return folder + base_name_of(path);
+}
+
+std::string resolved_target(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return "";
+  return resolved;
+}
+
+void protect_path(const std::string& absolute_path) { state().protected_path = absolute_path; }
+
+namespace {
+
+// A name for the new file next to path that nothing else uses: the old name
+// with ".new", and a number when a file of that name is already there
+// (say, left by a process that was killed).
+FileHandle create_new_file(const std::string& path, std::string& new_name) {
+  const std::string base = path + ".new";
+  for (int attempt = 0; attempt < new_name_attempts; ++attempt) {
+    new_name = attempt == 0 ? base : base + std::to_string(attempt);
+    const int fd = open_file(new_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) return FileHandle(fd, new_name);
+    if (errno != EEXIST) return FileHandle();
+  }
+  errno = EEXIST;
+  return FileHandle();
+}
+
+ReplaceResult failed_at(ReplaceStage stage, int error) {
+  ReplaceResult r;
+  r.stage = stage;
+  r.error = error != 0 ? error : EIO;
+  return r;
+}
+
+}  // namespace
+
+ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
+                           const ReplaceOptions& options) {
+  const std::string& kept = state().protected_path;
+  if (!options.replaces_protected && !kept.empty() && absolute_name(path) == kept)
+    return failed_at(ReplaceStage::create, EPERM);
+
+  // Only a file or a link is replaced: a folder, a device, a pipe or a
+  // socket standing under the name stays where it is.
+  struct stat standing {};
+  if (::lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) && !S_ISLNK(standing.st_mode))
+    return failed_at(ReplaceStage::create, S_ISDIR(standing.st_mode) ? EISDIR : EEXIST);
+
+  std::string new_name;
+  FileHandle file = create_new_file(path, new_name);
+  if (!file.is_open()) return failed_at(ReplaceStage::create, errno);
+  // Best effort, like the permission bits a copy keeps: a file that cannot
+  // take them still holds the contents.
+  if (options.set_mode) {
+    if (::fchown(file.fd(), options.owner, options.group) != 0) {
+      // Not allowed to give the file away: it stays the program's own.
+    }
+    ::fchmod(file.fd(), options.mode);
+  }
+
+  // Gives up the new file: it goes, and the old name keeps what it had.
+  auto give_up = [&](ReplaceStage stage, int error) {
+    file.release();
+    unlink_file(new_name.c_str());
+    return failed_at(stage, error);
+  };
+
+  ContentSink sink(file.fd());
+  errno = 0;
+  const bool written = writer(sink);
+  if (sink.failed()) return give_up(ReplaceStage::write, sink.error());
+  if (!written) return give_up(ReplaceStage::source, errno);
+  if (!sink.flush()) return give_up(ReplaceStage::write, sink.error());
+  if (sync_file(file.fd()) != 0) return give_up(ReplaceStage::write, errno);
+
+  struct stat info {};
+  if (stat_file(file.fd(), info) != 0) return give_up(ReplaceStage::check, errno);
+  if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != sink.bytes_written())
+    return give_up(ReplaceStage::check, EIO);
+
+  if (!options.keep_open && file.close() != 0) return give_up(ReplaceStage::write, errno);
+  if (rename_file(new_name.c_str(), path.c_str()) != 0) return give_up(ReplaceStage::rename, errno);
+
+  ReplaceResult result;
+  if (sync_folder(folder_of(path)) != 0) {
+    result.stage = ReplaceStage::folder_sync;
+    result.error = errno != 0 ? errno : EIO;
+  }
+  if (options.keep_open) {
+    const int fd = file.take();
+    state().names[fd] = path;
+    result.file = FileHandle(fd, path);
+  }
+  return result;
+}
+
+ReplaceResult replace_file(const std::string& path, std::string_view contents,
+                           const ReplaceOptions& options) {
+  return replace_file(
+      path, [contents](ContentSink& sink) { return sink.write(contents.data(), contents.size()); }, options);
+}
+
+}  // namespace file_access

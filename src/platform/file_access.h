@@ -1,0 +1,155 @@
+// The program's own way to the files it keeps: the record file, its scratch
+// copy and the results file. Every open, read, write, flush to disk, rename,
+// close and removal of those files passes through here, so that
+//   - a file is only ever changed all at once (replace_file: the new
+//     contents go to a new file in the same folder, are flushed to the disk
+//     and checked, and only then take the old name, after which the folder
+//     is flushed too), and
+//   - a test can make any one of these operations fail with a chosen error,
+//     or stop all work at it as a killed process would, and can see the
+//     order in which the work reached the disk (file_faults.h).
+// The operations return what the system calls return: -1 with errno set on
+// a failure.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace file_access {
+
+// --- single operations (each one counts as one operation for the faults) --
+
+int open_file(const char* path, int flags, mode_t mode = 0666);  // the new descriptor
+ssize_t read_at(int fd, void* buffer, size_t size, off_t offset);
+ssize_t write_some(int fd, const void* buffer, size_t size);
+int stat_file(int fd, struct stat& info);
+int sync_file(int fd);                       // the file's data to the disk
+int sync_folder(const std::string& folder);  // the folder's entries to the disk
+int rename_file(const char* from, const char* to);
+int unlink_file(const char* path);
+int close_file(int fd);
+
+// A descriptor owned by one place: it is closed when the owner goes, quietly
+// (a descriptor being given up on the way out of a failure has nothing left
+// to report). close() is the counted close of the normal way.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  FileHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~FileHandle() { release(); }
+  FileHandle(FileHandle&& other) noexcept { *this = std::move(other); }
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  // The name it was opened by.
+  const std::string& path() const { return path_; }
+  // Counted; the descriptor is gone afterwards either way.
+  int close();
+  // Not counted, never fails.
+  void release();
+  // Hands the descriptor over to the caller.
+  int take();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Writes all of size bytes, going on after partial writes; false with errno.
+bool write_all(int fd, const void* buffer, size_t size);
+
+// --- replacing a file all at once -------------------------------------------
+
+// Takes the new contents of a file piece by piece, writing them out in large
+// pieces. After the first failed write it takes nothing more.
+class ContentSink {
+ public:
+  explicit ContentSink(int fd) : fd_(fd) {}
+  bool write(const void* bytes, size_t size);
+  bool flush();  // the rest still held here
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  uint64_t bytes_written() const { return written_; }  // handed over so far
+
+ private:
+  int fd_;
+  std::string pending_;
+  uint64_t written_ = 0;
+  int error_ = 0;
+};
+
+// What the caller supplies: writes the whole new contents to the sink and
+// returns true, or returns false (with errno set) when its own source fails
+// or the contents are not what was intended; the replacement is then given
+// up and the old file stays as it was.
+using ContentWriter = std::function<bool(ContentSink&)>;
+
+enum class ReplaceStage {
+  done,         // the new contents stand under the name, on the disk
+  create,       // the new file could not be made (or the name is protected)
+  source,       // the writer gave up (its source failed)
+  write,        // writing or flushing the new contents to the disk failed
+  check,        // the new file does not hold what was written
+  rename,       // the new file could not take the name
+  folder_sync,  // the new contents stand under the name, but the folder could not be flushed
+};
+
+struct ReplaceOptions {
+  // The permission bits the new file gets, and its owner where the system
+  // allows (a file changed by root keeps its user's); otherwise those any
+  // new file gets.
+  bool set_mode = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  // Keep the new file open for reading and writing afterwards (in `file`).
+  bool keep_open = false;
+  // This is the protected file's own change (see protect_path).
+  bool replaces_protected = false;
+};
+
+struct ReplaceResult {
+  ReplaceStage stage = ReplaceStage::done;
+  int error = 0;    // the errno of the failure
+  FileHandle file;  // with keep_open, the file now standing under the name
+  bool ok() const { return stage == ReplaceStage::done; }
+};
+
+// Replaces the file at path (the name itself: a link standing there is
+// replaced, never followed) with the contents the writer gives. Anything
+// else standing under the name (a folder, a device, a pipe) is left alone
+// and reported as a failure to create. The new
+// file is made next to it; a failure before the rename removes it again and
+// leaves whatever stood at path untouched.
+ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
+                           const ReplaceOptions& options = {});
+ReplaceResult replace_file(const std::string& path, std::string_view contents,
+                           const ReplaceOptions& options = {});
+
+// --- names ----------------------------------------------------------------
+
+// The folder a name lies in ("." for a bare name).
+std::string folder_of(const std::string& path);
+// The name with its folder resolved to an absolute one, the last part left
+// as it is (so a link there stays the link); empty when the folder cannot
+// be resolved.
+std::string absolute_name(const std::string& path);
+// The file a name finally stands for, every link followed; empty (errno
+// set) when it cannot be resolved.
+std::string resolved_target(const std::string& path);
+
+// A file that replace_file must never replace except as its own change
+// (the record file, when the record name is a link to the name of a file
+// that is written anew). Empty: none.
+void protect_path(const std::string& absolute_path);
+
+}  // namespace file_access

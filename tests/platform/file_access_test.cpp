@@ -1,0 +1,239 @@
+// The file layer: its faults (the N-th operation failing, a full disk, a
+// crash point after which nothing more is done) and the replacement of a
+// file all at once, whatever stands under the name.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_access.h"
+#include "platform/file_faults.h"
+#include "support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace file_access;
+using test_support::read_file;
+using test_support::write_file;
+
+class FileAccess : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    disarm_faults();
+    stop_trace();
+    protect_path("");
+  }
+  static long entries() { return std::distance(fs::directory_iterator("."), fs::directory_iterator{}); }
+  test_support::TempDir dir;
+};
+
+// Writes "abc" to a new file one byte at a time: open, three writes, close.
+int write_three_bytes(const char* name) {
+  const int fd = open_file(name, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return -1;
+  int failures = 0;
+  for (const char c : std::string("abc"))
+    if (write_some(fd, &c, 1) != 1) ++failures;
+  close_file(fd);
+  return failures;
+}
+
+TEST_F(FileAccess, TheNthOperationFailsOnceOrFromThenOn) {
+  struct Case {
+    Fault fault;
+    int failed_writes;
+    const char* contents;
+  };
+  const Case cases[] = {
+      {Fault{3, FaultKind::fail, EIO, false, std::nullopt}, 1, "ac"},       // the second write
+      {Fault{2, FaultKind::fail, ENOSPC, true, Operation::write}, 2, "a"},  // a full disk from the second
+      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, 0, "abc"},   // no sync among them
+  };
+  for (const Case& c : cases) {
+    arm_fault(c.fault);
+    EXPECT_EQ(write_three_bytes("f.txt"), c.failed_writes);
+    EXPECT_EQ(read_file("f.txt"), c.contents);
+    EXPECT_EQ(fault_triggered(), c.failed_writes > 0);
+  }
+  // The error reported is the one chosen.
+  arm_fault(Fault{1, FaultKind::fail, EROFS, false, Operation::open});
+  EXPECT_EQ(open_file("g.txt", O_WRONLY | O_CREAT), -1);
+  EXPECT_EQ(errno, EROFS);
+  EXPECT_FALSE(fs::exists("g.txt"));
+  disarm_faults();
+  EXPECT_EQ(write_three_bytes("f.txt"), 0);
+  EXPECT_EQ(operations_counted(), 0);
+}
+
+// A crash point stops everything: the operation there and every one after
+// it throw without touching the disk, until the faults are disarmed.
+TEST_F(FileAccess, ACrashStopsAllFurtherWork) {
+  arm_fault(Fault{3, FaultKind::crash, EIO, false, std::nullopt});
+  const int fd = open_file("f.txt", O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(write_some(fd, "a", 1), 1);
+  EXPECT_THROW(write_some(fd, "b", 1), SimulatedCrash);
+  EXPECT_THROW(write_some(fd, "c", 1), SimulatedCrash);
+  EXPECT_THROW(unlink_file("f.txt"), SimulatedCrash);
+  EXPECT_THROW(sync_folder("."), SimulatedCrash);
+  EXPECT_TRUE(fault_triggered());
+  EXPECT_EQ(read_file("f.txt"), "a");
+  disarm_faults();
+  EXPECT_EQ(close_file(fd), 0);
+}
+
+TEST_F(FileAccess, TheTraceNamesEachOperationAndItsFile) {
+  start_trace();
+  write_three_bytes("f.txt");
+  rename_file("f.txt", "g.txt");
+  sync_folder(".");
+  stop_trace();
+  std::vector<std::string> seen;
+  for (const TracedOperation& t : traced_operations())
+    seen.push_back(std::string(operation_name(t.op)) + " " + t.path + (t.to.empty() ? "" : " " + t.to));
+  EXPECT_EQ(seen, (std::vector<std::string>{"open f.txt", "write f.txt", "write f.txt", "write f.txt",
+                                            "close f.txt", "rename f.txt g.txt", "sync_folder ."}));
+}
+
+// --- replacing a file ---------------------------------------------------------
+
+TEST_F(FileAccess, ReplacingPutsTheNewContentsUnderTheName) {
+  write_file("r.txt", "old");
+  const std::string big(300000, 'x');  // written in several pieces
+  EXPECT_TRUE(replace_file("r.txt", big).ok());
+  EXPECT_EQ(read_file("r.txt"), big);
+  EXPECT_EQ(entries(), 1);
+
+  // Kept open, the handle reads the file now under the name.
+  ReplaceOptions keep;
+  keep.keep_open = true;
+  ReplaceResult r = replace_file("r.txt", std::string_view("new"), keep);
+  ASSERT_TRUE(r.ok());
+  char through_handle[8] = {};
+  EXPECT_EQ(read_at(r.file.fd(), through_handle, sizeof through_handle, 0), 3);
+  EXPECT_EQ(std::string(through_handle), "new");
+  EXPECT_EQ(read_file("r.txt"), "new");
+}
+
+// A failure at any step before the rename leaves the old file and no new
+// file; a failure to flush the folder comes after the new contents stand.
+TEST_F(FileAccess, AFailureAtAnyStepLeavesTheOldFileAlone) {
+  struct Case {
+    Operation op;
+    ReplaceStage stage;
+    bool new_contents;
+  };
+  const Case cases[] = {
+      {Operation::open, ReplaceStage::create, false},
+      {Operation::write, ReplaceStage::write, false},
+      {Operation::sync, ReplaceStage::write, false},
+      {Operation::stat, ReplaceStage::check, false},
+      {Operation::close, ReplaceStage::write, false},
+      {Operation::rename, ReplaceStage::rename, false},
+      {Operation::sync_folder, ReplaceStage::folder_sync, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(operation_name(c.op));
+    write_file("r.txt", "old");
+    arm_fault(Fault{1, FaultKind::fail, EIO, false, c.op});
+    const ReplaceResult r = replace_file("r.txt", std::string_view("new contents"));
+    disarm_faults();
+    EXPECT_EQ(r.stage, c.stage);
+    EXPECT_EQ(r.error, EIO);
+    EXPECT_EQ(read_file("r.txt"), c.new_contents ? "new contents" : "old");
+    EXPECT_EQ(entries(), 1);
+  }
+}
+
+// The writer giving up (its own source failed) is a failure of its own kind.
+TEST_F(FileAccess, AWriterThatGivesUpLeavesTheOldFile) {
+  write_file("r.txt", "old");
+  const ReplaceResult r = replace_file("r.txt", [](ContentSink& sink) {
+    sink.write("partial", 7);
+    errno = EBADMSG;
+    return false;
+  });
+  EXPECT_EQ(r.stage, ReplaceStage::source);
+  EXPECT_EQ(r.error, EBADMSG);
+  EXPECT_EQ(read_file("r.txt"), "old");
+  EXPECT_EQ(entries(), 1);
+}
+
+// A link under the name is replaced itself, its target untouched; a
+// folder or a pipe under the name is left where it is and refused.
+TEST_F(FileAccess, WhatStandsUnderTheNameDecidesWhatIsReplaced) {
+  write_file("target.txt", "target");
+  fs::create_symlink("target.txt", "link.txt");
+  EXPECT_TRUE(replace_file("link.txt", std::string_view("new")).ok());
+  EXPECT_FALSE(fs::is_symlink("link.txt"));
+  EXPECT_EQ(read_file("link.txt"), "new");
+  EXPECT_EQ(read_file("target.txt"), "target");
+
+  fs::create_directory("folder");
+  EXPECT_EQ(replace_file("folder", std::string_view("x")).stage, ReplaceStage::create);
+  EXPECT_TRUE(fs::is_directory("folder"));
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  EXPECT_EQ(replace_file("pipe", std::string_view("x")).stage, ReplaceStage::create);
+  EXPECT_TRUE(fs::is_fifo("pipe"));
+  EXPECT_EQ(entries(), 4);  // no new file left beside them
+}
+
+// A new file left by a crash does not stand in the way of the next change.
+TEST_F(FileAccess, ANewFileLeftByACrashDoesNotBlockTheNextReplacement) {
+  write_file("r.txt", "old");
+  arm_fault(Fault{1, FaultKind::crash, EIO, false, Operation::rename});
+  EXPECT_THROW(replace_file("r.txt", std::string_view("first")), SimulatedCrash);
+  disarm_faults();
+  EXPECT_EQ(read_file("r.txt"), "old");
+  EXPECT_EQ(read_file("r.txt.new"), "first");
+  EXPECT_TRUE(replace_file("r.txt", std::string_view("second")).ok());
+  EXPECT_EQ(read_file("r.txt"), "second");
+}
+
+// The protected file is replaced only as its own change, never under
+// another name that leads to it.
+TEST_F(FileAccess, AProtectedFileIsReplacedOnlyAsItself) {
+  write_file("records.dat", "records");
+  protect_path(absolute_name("records.dat"));
+  EXPECT_EQ(replace_file("records.dat", std::string_view("text")).stage, ReplaceStage::create);
+  ReplaceOptions own;
+  own.replaces_protected = true;
+  EXPECT_TRUE(replace_file("records.dat", std::string_view("more records"), own).ok());
+  EXPECT_EQ(read_file("records.dat"), "more records");
+}
+
+TEST_F(FileAccess, TheNewFileTakesThePermissionBitsAskedFor) {
+  write_file("r.txt", "old");
+  ReplaceOptions mode;
+  mode.set_mode = true;
+  mode.mode = 0640;
+  ASSERT_TRUE(replace_file("r.txt", std::string_view("new"), mode).ok());
+  struct stat info {};
+  ASSERT_EQ(stat("r.txt", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(FileNames, FoldersAndAbsoluteNames) {
+  EXPECT_EQ(folder_of("lkw_data.dat"), ".");
+  EXPECT_EQ(folder_of("a/b/c.dat"), "a/b");
+  EXPECT_EQ(folder_of("/c.dat"), "/");
+  test_support::TempDir dir;
+  fs::create_directory("sub");
+  fs::create_symlink("sub", "via");
+  const std::string here = fs::canonical(".").string();
+  EXPECT_EQ(absolute_name("via/x.dat"), here + "/sub/x.dat");
+  fs::create_symlink("x.dat", "sub/link.dat");
+  EXPECT_EQ(absolute_name("sub/link.dat"), here + "/sub/link.dat");  // the last part stays
+  write_file("sub/x.dat", "");
+  EXPECT_EQ(resolved_target("sub/link.dat"), here + "/sub/x.dat");
+  EXPECT_EQ(absolute_name("missing/x.dat"), "");
+}
+
+}  // namespace
