@@ -47,7 +47,6 @@ TEST_F(FlowTest, EverySampleEngineSolvesFromTwentyDegreesAboveToTwentyBelowMidGe
       SCOPED_TRACE(record_name(engine) + " at " + std::to_string(arm_deg) + " degrees");
       GearModel gear = engine.gear;
       reset_gear_state();
-      reset_hanger_search();
       const int status = test_support::run_to_end([&] {
         gear_state.mid_gear_angle = find_mid_gear(gear);
         gear_state.lifting_arm_angle = arm_deg * 0.017453292519943295;

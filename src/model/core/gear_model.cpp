@@ -1,4 +1,4 @@
-#include "model/gear_model.h"
+#include "model/core/gear_model.h"
 
 #include <cmath>
 
