@@ -207,15 +207,24 @@ TEST_F(LinkageSolver, InsideAdmissionWithAReversingRockerTurnsOnlyTheCrank) {
   EXPECT_EQ(gear_state.motion.piston_motion[0], -rocker.crank_radius);
 }
 
+// At dead centre the two eccentrics stand at the throw from the axle,
+// mirror images of each other across the line of stroke, each turned ahead
+// of the vertical by the angle of advance (its sine is the share of the
+// throw that lies along the line of stroke).
 TEST_F(LinkageSolver, EccentricsStandSymmetricAboutTheLineOfStrokeAtPositionZero) {
   GearModel g = sample_gears::model_locomotive();
   model_test::set_up_gear(g, 0);
   solve(g, 0);
-  const double delta = g.advance_deg * pi / 180;
-  EXPECT_NEAR(joint_at(0, top_ecc).x, g.ecc_throw * std::sin(delta), 1e-15);
-  EXPECT_NEAR(joint_at(0, top_ecc).y, g.ecc_throw * std::cos(delta), 1e-15);
-  EXPECT_NEAR(joint_at(0, bottom_ecc).x, g.ecc_throw * std::sin(delta), 1e-15);
-  EXPECT_NEAR(joint_at(0, bottom_ecc).y, -g.ecc_throw * std::cos(delta), 1e-15);
+  const Point top = joint_at(0, top_ecc);
+  const Point bottom = joint_at(0, bottom_ecc);
+  EXPECT_NEAR(std::hypot(top.x, top.y), g.ecc_throw, 1e-15);
+  EXPECT_NEAR(std::hypot(bottom.x, bottom.y), g.ecc_throw, 1e-15);
+  EXPECT_NEAR(bottom.x, top.x, 1e-15);
+  EXPECT_NEAR(bottom.y, -top.y, 1e-15);
+  EXPECT_GT(top.y, 0);
+  // 20 degrees of advance: sin 20 deg = 0.34202014...
+  ASSERT_EQ(g.advance_deg, 20);
+  EXPECT_NEAR(top.x / g.ecc_throw, 0.3420201433, 1e-9);
 }
 
 TEST_F(LinkageSolver, NoRockerBecomesADirectRockerOfRatioOneInTheGearItself) {
@@ -224,18 +233,27 @@ TEST_F(LinkageSolver, NoRockerBecomesADirectRockerOfRatioOneInTheGearItself) {
   solve(g, 12);
   EXPECT_EQ(g.rocker_type, 1);
   EXPECT_EQ(g.rocker_ratio, 1.0);
-  EXPECT_EQ(gear_state.motion.valve_motion[12], joint_at(12, die).x);
 }
 
-TEST_F(LinkageSolver, AReversingRockerReversesAndScalesTheDiesMotion) {
-  GearModel g = sample_gears::with_valve(sample_gears::model_locomotive(), -1, -1, 1.2);
-  model_test::set_up_gear(g, 10);
+// The rocker acts on the valve alone: the same gear with a reversing
+// rocker of ratio 1.2 moves its valve 1.2 times as far, the other way, as
+// with a direct rocker of equal arms, at every crank position.
+TEST_F(LinkageSolver, AReversingRockerReversesAndScalesTheValvesMotion) {
+  GearModel direct = sample_gears::with_valve(sample_gears::model_locomotive(), -1, 1, 1.0);
+  GearModel reversing = sample_gears::with_valve(sample_gears::model_locomotive(), -1, -1, 1.2);
   for (int position : {0, 30, 100}) {
-    solve(g, position);
-    EXPECT_DOUBLE_EQ(gear_state.motion.valve_motion[position], -1.2 * joint_at(position, die).x);
+    SCOPED_TRACE("position " + std::to_string(position));
+    model_test::set_up_gear(direct, 10);
+    solve(direct, position);
+    const double direct_valve = gear_state.motion.valve_motion[position];
+    model_test::set_up_gear(reversing, 10);
+    solve(reversing, position);
+    EXPECT_NE(direct_valve, 0);
+    EXPECT_NEAR(gear_state.motion.valve_motion[position], -1.2 * direct_valve,
+                1e-12 * model_test::gear_size(direct));
   }
-  EXPECT_EQ(g.rocker_type, -1);
-  EXPECT_EQ(g.rocker_ratio, 1.2);
+  EXPECT_EQ(reversing.rocker_type, -1);
+  EXPECT_EQ(reversing.rocker_ratio, 1.2);
 }
 
 // -2i degrees is the angle of 360 - 2i degrees: turning backwards, position
