@@ -74,7 +74,6 @@ void fresh_program() {
   reset_record_state();
   reset_dialog_state();
   reset_gear_state();
-  reset_hanger_search();
   reset_flow_state();
   reset_screen_state();
   reset_console_screen();

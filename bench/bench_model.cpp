@@ -18,15 +18,11 @@ void BM_run_motion_sweep(benchmark::State& state, GearModel gear, double arm_deg
   reset_gear_state();
   gear_state.mid_gear_angle = find_mid_gear(gear);
   gear_state.lifting_arm_angle = arm_deg * pi / 180;
-  const long long evaluations_before = hanger_search.residual_evaluations;
   for (auto _ : state) {
     run_motion_sweep(gear, 1);
     benchmark::DoNotOptimize(gear_state.motion.valve_motion.data());
     benchmark::ClobberMemory();
   }
-  const double positions = static_cast<double>(state.iterations()) * crank_positions;
-  state.counters["residuals_per_position"] =
-      static_cast<double>(hanger_search.residual_evaluations - evaluations_before) / positions;
 }
 
 BENCHMARK_CAPTURE(BM_run_motion_sweep, full_size_15deg, sample_gears::full_size(), 15.0)

@@ -10,9 +10,8 @@
 #include "engine/records/record_file.h"
 #include "flow/main_loop.h"
 #include "model/gear_state.h"
-#include "model/linkage_solver.h"
+#include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
-#include "model/motion_sweep.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
@@ -22,7 +21,6 @@
 
 namespace {
 
-constexpr double radians_per_degree = 0.017453292519943295;  // pi / 180
 constexpr double degrees_per_radian = 180 / 3.141592653589793;
 
 constexpr int title_ms = 5000;
@@ -54,22 +52,17 @@ void draw_prompt_panel(Panel& prompt_panel) {
   draw_panel(prompt_panel, 0.15, 0.6, 0.7, 0.35, white, red);
 }
 
-// Reads the equal-lead setting in degrees. Enter alone keeps the setting in
-// force: 0 on the first pass, the last one used (typed here or re-set from
-// the menu) on a later pass. The angle held is in radians, so a kept value
-// is taken as it stands rather than converted a second time.
-void read_equal_lead_angle(const Panel& prompt_panel) {
+// Reads the equal-lead setting in degrees and returns it, or NaN for Enter
+// alone, which keeps the setting in force: 0 on the first pass, the last one
+// used (typed here or re-set from the menu) on a later pass. The angle held
+// is in radians, so a kept value is taken as it stands rather than
+// converted a second time.
+double read_equal_lead_angle(const Panel& prompt_panel) {
   GearState& g = gear_state;
   double typed = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
   enter_real(prompt_panel, 0.9, 0.25, typed);
-  if (std::isnan(typed)) {
-    g.equal_lead_arm_angle = g.lifting_arm_angle * degrees_per_radian;
-  } else {
-    g.equal_lead_arm_angle = typed;
-    g.lifting_arm_angle = typed * radians_per_degree;
-  }
-  // Mid-gear itself (exactly 0) turns the crank forwards.
-  g.crank_direction = g.lifting_arm_angle >= 0 ? 1 : -1;
+  g.equal_lead_arm_angle = std::isnan(typed) ? g.lifting_arm_angle * degrees_per_radian : typed;
+  return typed;
 }
 
 // One keystroke. An extended key is one keystroke of two codes: both are
@@ -116,10 +109,7 @@ void run_main_loop_pass() {
   panel_printf(prompt_panel, 0.1, 0.82, mid_gear_value, g.mid_gear_angle_deg);
   for (const PanelLine& line : prompt_notes) panel_printf(prompt_panel, 0.1, line.v, "%s", line.text);
   panel_printf(prompt_panel, 0.1, 0.25, "%s", angle_prompt);
-  read_equal_lead_angle(prompt_panel);
-
-  // crank_index is still 0: this solution gives the die deflection.
-  solve_crank_position(current_record.gear, g.crank_direction);
+  take_lifting_arm_setting(current_record.gear, read_equal_lead_angle(prompt_panel));
 
   draw_prompt_panel(prompt_panel);  // blanks the prompt
   panel_printf(prompt_panel, 0.1, 0.6, deflection_line, g.die_deflection);
@@ -134,10 +124,8 @@ void run_main_loop_pass() {
   screen_printf(0.3, 0.5, "%s", please_wait);
   delay(please_wait_ms);  // the text stays up while the sweep runs
 
-  run_motion_sweep(current_record.gear, g.crank_direction);
-  compute_equal_lead_offset();
-  write_results_file(record_name(current_record).c_str());
-  close_motion_cycle();
+  sweep_lifting_arm_setting(current_record.gear, record_name(current_record).c_str(),
+                            ValveReference::equal_leads);
 
   clear_device();
   run_main_menu();

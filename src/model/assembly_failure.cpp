@@ -8,22 +8,6 @@ namespace {
 constexpr const char* press_any_key = "Press any key\n\n";
 }
 
-const char* assembly_fault_text(AssemblyFault fault) {
-  switch (fault) {
-    case AssemblyFault::none: return "nothing failed";
-    case AssemblyFault::connecting_rod:
-      return "the connecting rod is too short to reach the line of stroke";
-    case AssemblyFault::top_rod: return "the top eccentric rod cannot reach the link";
-    case AssemblyFault::bottom_rod: return "the bottom eccentric rod cannot reach the link";
-    case AssemblyFault::pin_spacing: return "the pin spacing does not fit the link radius";
-    case AssemblyFault::lifting_pin: return "the lifting pin does not lie on the link";
-    case AssemblyFault::hanger: return "the hanger cannot reach the lifting arm";
-    case AssemblyFault::slot: return "the slot of the link does not reach the line of stroke";
-    case AssemblyFault::not_finite: return "the dimensions give a value that is not a finite number";
-  }
-  return "unknown fault";
-}
-
 void fail_after_key(const char* first, const char* second) {
   console_error_printf("%s", first);
   if (second != nullptr) console_error_printf("%s", second);

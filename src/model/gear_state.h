@@ -1,38 +1,13 @@
 // The program-wide values the model reads and fills: the motion table, the
 // crank-position index and the lifting-arm values of the main loop. They sit
 // here, below every layer that reads them, so the model needs nothing above.
+// The model core computes into values of its own; the operations of the
+// model copy its results here.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-constexpr int crank_positions = 180;  // 2 degrees apart; entry 180 repeats 0
-constexpr int joint_count = 15;
-
-enum Joint : int {
-  axle = 0,
-  top_ecc = 1,
-  bottom_ecc = 2,
-  top_pin = 3,
-  bottom_pin = 4,
-  lifting_pin = 5,
-  arm_pin = 6,
-  link_centre = 7,
-  lift_line_centre = 8,
-  lift_line_mid = 9,
-  die = 10,
-  weighshaft = 11,
-  unused_joint = 12,  // never written or read
-  crank_pin = 13,
-  crosshead = 14,
-};
-
-struct MotionTable {
-  std::array<double, crank_positions + 1> valve_motion{};
-  std::array<double, crank_positions + 1> piston_motion{};
-  std::array<std::array<double, joint_count>, crank_positions + 1> joint_x{};
-  std::array<std::array<double, joint_count>, crank_positions + 1> joint_y{};
-};
+#include "model/core/model_core.h"
 
 struct GearState {
   MotionTable motion;

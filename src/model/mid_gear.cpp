@@ -1,42 +1,16 @@
 #include "model/mid_gear.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "model/assembly_failure.h"
+#include "model/core/model_core.h"
 #include "model/gear_state.h"
-#include "model/geometry.h"
 
 namespace {
 constexpr double pi = 3.141592653589793;
 }
 
 double find_mid_gear(const GearModel& gear) {
-  const double e = gear.ecc_rod_length;
-  const double wx = gear.weighshaft_dx;
-  const double wy = gear.weighshaft_dy;
-  const double R = gear.lifting_arm_radius;
-
-  // The lifting pin of the centred link: its centre on the axle, its middle
-  // radius along the line of stroke.
-  const double px = e + gear.pin_to_slot - gear.lifting_pin_radial;
-  const double py = gear.lifting_pin_circ;
-
-  // The arm pin on the link's side of the weighshaft, as the solver's
-  // lifting-arm side has it.
-  const int16_t side = (wy > 0) == (wx < e) ? 1 : 0;
-  double ax = 0;
-  double ay = 0;
-  if (!circle_circle(px, py, gear.hanger_length, wx, wy, R, side, ax, ay)) {
-    const bool finite = std::isfinite(px) && std::isfinite(py) && std::isfinite(wx) &&
-                        std::isfinite(wy) && std::isfinite(R) &&
-                        std::isfinite(gear.hanger_length);
-    fail_assembly_at_mid_gear(finite ? AssemblyFault::hanger : AssemblyFault::not_finite);
-  }
-  // The arm pin lies on the arm's circle, so the sine is within range but
-  // for rounding; circle_circle has made sure R > 0.
-  const double angle = std::asin(std::clamp((wy - ay) / R, -1.0, 1.0));
-  if (!std::isfinite(angle)) fail_assembly_at_mid_gear(AssemblyFault::not_finite);
-  gear_state.mid_gear_angle_deg = angle * 180 / pi;
-  return angle;
+  const MidGear mid = find_mid_gear_angle(gear);
+  if (mid.fault != AssemblyFault::none) fail_assembly_at_mid_gear(mid.fault);
+  gear_state.mid_gear_angle_deg = mid.angle * 180 / pi;
+  return mid.angle;
 }

@@ -1,7 +1,7 @@
 // Mid-gear: the lifting-arm angle at which the link stands centred.
 #pragma once
 
-#include "model/gear_model.h"
+#include "model/core/gear_model.h"
 
 // Returns the mid-gear lifting-arm angle in radians from the horizontal,
 // positive downwards, and stores it in degrees in

@@ -184,7 +184,6 @@ class InProcessFlow : public ::testing::Test {
     reset_dialog_state();
     reset_gear_state();
     reset_flow_state();
-    reset_hanger_search();
     dimensions = {};
     set_screen_size(640, 480);
     write_file(data_file_name, sample_record_file());

@@ -72,12 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](GearModel& g) { g.conrod_length = 1.0; }, 10, 21,
                     "The gear cannot be assembled at crank angle 42 deg: the connecting rod is "
                     "too short to reach the line of stroke"},
-        // Rods of 1.5 inches: the link's top pin, held up by the hanger,
-        // stands farther above the top eccentric than the rod is long once
-        // the eccentric has turned a little.
+        // Rods of 1.5 inches, hardly longer than the link is wide: the top
+        // pin, held up by the hanger, stays near 1.2 to 1.5 inches up while
+        // the top eccentric sinks below the line of stroke, until at 114
+        // degrees it stands farther above the eccentric than the rod is long.
         FailureCase{"EccentricRodTooShortToReachTheLink",
-                    [](GearModel& g) { g.ecc_rod_length = 1.5; }, 0, 2,
-                    "The gear cannot be assembled at crank angle 4 deg: the top eccentric rod "
+                    [](GearModel& g) { g.ecc_rod_length = 1.5; }, 0, 57,
+                    "The gear cannot be assembled at crank angle 114 deg: the top eccentric rod "
                     "cannot reach the link"},
         // Rod pins only 0.2 apart: the bottom pin must end 0.2 from the
         // top pin, and once the eccentrics have turned a little the height
@@ -86,17 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     "The gear cannot be assembled at crank angle 8 deg: the bottom eccentric rod "
                     "cannot reach the link"},
-        // The slot half an inch from the link's centre of curvature: the die
-        // stays on the line of stroke only while that centre stands within
-        // half an inch of it.
-        FailureCase{"SlotCloseToTheLinksCentre", [](GearModel& g) { g.pin_to_slot = -6; }, 0, 20,
-                    "The gear cannot be assembled at crank angle 40 deg: the slot of the link "
+        // The slot half an inch from the link's centre of curvature, the
+        // lifting pin on the rod pins' arc: the die stays on the line of
+        // stroke only while that centre stands within half an inch of it,
+        // and it rises past that as the crank turns.
+        FailureCase{"SlotCloseToTheLinksCentre",
+                    [](GearModel& g) {
+                      g.pin_to_slot = -6;
+                      g.lifting_pin_radial = -6;
+                    },
+                    0, 7,
+                    "The gear cannot be assembled at crank angle 14 deg: the slot of the link "
                     "does not reach the line of stroke"},
-        // With the lifting arm swung right round the link would have to
-        // hang far above the eccentrics.
+        // The lifting arm swung right round: on its way from mid-gear the
+        // hanger comes to the end of its reach with the crank at 0.
         FailureCase{"LiftingArmSwungRound", [](GearModel&) {}, 180, 0,
-                    "The gear cannot be assembled at crank angle 0 deg: the top eccentric rod "
-                    "cannot reach the link"},
+                    "The gear cannot be assembled at crank angle 0 deg: the hanger cannot reach "
+                    "the lifting arm"},
         FailureCase{"PinsFartherApartThanTheLinkIsWide",
                     [](GearModel& g) { g.pin_spacing = 2 * g.ecc_rod_length + 1; }, 0, 0,
                     "The gear cannot be assembled at crank angle 0 deg: the pin spacing does not "
@@ -117,16 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "value that is not a finite number"}),
     [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
 
-// A hanger that cannot close at some setting leaves the search without a
-// root: the secant's own message ends the program.
-TEST(UnassemblableGear, AHangerThatCannotCloseEndsWithTheSecantMessage) {
+// A setting the hanger cannot reach: the arm, brought down from mid-gear,
+// comes to the end of the hanger's reach before it gets there, with the
+// crank still at 0.
+TEST(UnassemblableGear, ASettingTheHangerCannotReachEndsAtCrankAngleZero) {
   GearModel g = sample_gears::model_locomotive();
   model_test::set_up_gear(g, 90);  // the arm pointing straight down, too far from the link
   HeadlessBackend& keys = test_support::start_headless("a");
   testing::internal::CaptureStderr();
   const int status = test_support::run_to_end([&] { run_motion_sweep(g, 1); });
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "maximum number of iterations exceeded in secant()\nPress any key\n\n");
+            "The gear cannot be assembled at crank angle 0 deg: the hanger cannot reach the "
+            "lifting arm\nPress any key\n\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(keys.keys_left(), 0u);
   EXPECT_EQ(gear_state.crank_index, 0);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/geometry.h"
+#include "model/core/geometry.h"
 #include "model_fixture.h"
 
 namespace {

@@ -1,14 +1,12 @@
 // Re-setting the lifting arm from the menu: the new angle, the die
 // deflection it gives on dead centres, and the motion and results file
 // recomputed with the equal-lead valve reference of the main loop kept.
-#include <cmath>
 #include <limits>
 
 #include "engine/dialogs/dialog_modes.h"
 #include "engine/records/record_file.h"
 #include "model/gear_state.h"
-#include "model/linkage_solver.h"
-#include "model/motion_sweep.h"
+#include "model/lifting_arm_step.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
@@ -19,8 +17,6 @@ namespace {
 constexpr const char* angle_prompt = "Enter new lifting arm angle (+ve downwards)";
 constexpr const char* deflection_format = "This corresponds to a die deflection %5.3f";
 constexpr const char* continue_text = "with engine on dead centres. Any key to continue";
-
-constexpr double radians_per_degree = 0.017453292519943295;
 
 void wait_for_any_key() {
   // An extended key is one keystroke of two codes: take both, so its second
@@ -39,18 +35,12 @@ void run_lifting_arm_adjustment() {
   // radians); only a typed angle, in degrees, is converted.
   double typed_deg = std::numeric_limits<double>::quiet_NaN();
   enter_real(adjust_panel, 0.95, 0.8, typed_deg);
-  if (!std::isnan(typed_deg)) gear_state.lifting_arm_angle = typed_deg * radians_per_degree;
-
-  const int16_t direction = gear_state.lifting_arm_angle < 0 ? -1 : 1;
-
-  gear_state.crank_index = 0;
-  solve_crank_position(current_record.gear, direction);
+  take_lifting_arm_setting(current_record.gear, typed_deg);
 
   panel_printf(adjust_panel, 0.05, 0.6, deflection_format, gear_state.die_deflection);
   panel_printf(adjust_panel, 0.05, 0.4, "%s", continue_text);
   wait_for_any_key();
 
-  run_motion_sweep(current_record.gear, direction);
-  write_results_file(record_name(current_record).c_str());
-  close_motion_cycle();
+  sweep_lifting_arm_setting(current_record.gear, record_name(current_record).c_str(),
+                            ValveReference::kept);
 }

@@ -1,5 +1,6 @@
 // Re-setting the lifting arm from the menu: the angle typed (or kept), the
-// crank direction, and the recomputed motion and results file.
+// crank direction (held for the motion shown afterwards), and the
+// recomputed motion and results file.
 #include <cmath>
 #include <string>
 
@@ -79,11 +80,12 @@ TEST_F(AdjustLiftingArm, TheSignOfTheAngleChoosesTheCrankDirection) {
     const MotionTable adjusted = gear_state.motion;
     EXPECT_EQ(adjusted.piston_motion[180], adjusted.piston_motion[0]);
     EXPECT_EQ(adjusted.valve_motion[180], adjusted.valve_motion[0]);
-    EXPECT_EQ(gear_state.crank_direction, 1);  // the main loop's own is left alone
+    // The direction the program holds is the one of the motion it shows.
+    const int16_t expected = std::stod(angle) < 0 ? -1 : 1;
+    EXPECT_EQ(gear_state.crank_direction, expected);
 
     // The same sweep by hand in either direction: only the one the sign
     // gives matches.
-    const int16_t expected = std::stod(angle) < 0 ? -1 : 1;
     for (const int16_t direction : {int16_t{1}, int16_t{-1}}) {
       run_motion_sweep(current_record.gear, direction);
       const bool same = gear_state.motion.piston_motion == adjusted.piston_motion &&

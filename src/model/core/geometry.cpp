@@ -1,4 +1,4 @@
-#include "model/geometry.h"
+#include "model/core/geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "model/gear_model.h"
+#include "model/core/gear_model.h"
 
 #include <cmath>
 
@@ -12,12 +12,10 @@ int16_t to_int16_saturated(double value) noexcept {
 void transfer_dimensions(GearModel& gear, Dimensions& dims, int16_t direction) {
   // The nineteen dimensions in table order; spare is not among them.
   double* const reals[] = {
-      &gear.conrod_length,     &gear.crank_radius,      &gear.ecc_rod_length,
-      &gear.ecc_throw,         &gear.advance_deg,       &gear.pin_to_slot,
-      &gear.weighshaft_dx,     &gear.weighshaft_dy,     &gear.lifting_arm_radius,
-      &gear.hanger_length,     &gear.pin_spacing,       &gear.lifting_pin_circ,
-      &gear.lifting_pin_radial, &gear.steam_lap,        &gear.exhaust_lap,
-      &gear.port_width,
+      &gear.conrod_length,      &gear.crank_radius,  &gear.ecc_rod_length, &gear.ecc_throw,
+      &gear.advance_deg,        &gear.pin_to_slot,   &gear.weighshaft_dx,  &gear.weighshaft_dy,
+      &gear.lifting_arm_radius, &gear.hanger_length, &gear.pin_spacing,    &gear.lifting_pin_circ,
+      &gear.lifting_pin_radial, &gear.steam_lap,     &gear.exhaust_lap,    &gear.port_width,
   };
   constexpr int real_count = static_cast<int>(sizeof(reals) / sizeof(reals[0]));
   static_assert(real_count == 16);

@@ -1,0 +1,368 @@
+// One sweep: the gear brought from mid-gear to its setting on crank position
+// 0, then turned position by position, each search starting from the
+// answers before it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+#include "model/core/branch_root.h"
+#include "model/core/hanger_closure.h"
+#include "model/core/model_core.h"
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+// The lifting arm is brought from mid-gear to its setting in steps of at
+// most this much, each search starting from the last answer.
+constexpr double arm_step_limit = 2 * pi / 180;
+// Roots are polished to this share of the link's size; the arm's
+// intermediate steps only need to start the next search well.
+constexpr double polish_share = 1e-12;
+constexpr double step_share = 1e-7;
+
+// cos and sin of the crank angle of every position, turning forwards; the
+// same values whichever way the crank turns, sin changing sign. Computed
+// once, read-only afterwards (the initialisation of a local static is safe
+// from any number of threads).
+struct CrankAngles {
+  std::array<double, crank_positions> c{};
+  std::array<double, crank_positions> s{};
+};
+
+const CrankAngles& crank_angles() {
+  static const CrankAngles table = [] {
+    CrankAngles t;
+    for (int i = 0; i < crank_positions; ++i) {
+      const double theta = (pi / 90) * i;
+      t.c[i] = std::cos(theta);
+      t.s[i] = std::sin(theta);
+    }
+    return t;
+  }();
+  return table;
+}
+
+bool all_finite(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+bool solver_dimensions_finite(const GearModel& g) {
+  return all_finite({g.conrod_length, g.crank_radius, g.ecc_rod_length, g.ecc_throw, g.advance_deg,
+                     g.pin_to_slot, g.weighshaft_dx, g.weighshaft_dy, g.lifting_arm_radius,
+                     g.hanger_length, g.pin_spacing, g.lifting_pin_circ, g.lifting_pin_radial,
+                     g.rocker_ratio});
+}
+
+// Everything about one sweep that does not change from position to position.
+struct SweepFrame {
+  LinkGeometry link;
+  double crank_sign = 1;  // -1 turns the crank half a revolution against the eccentrics
+  double sin_advance = 0, cos_advance = 0;
+  double arm_side = 1;  // -1: the weighshaft beyond the link, the arm pointing back
+  double slot_radius = 0;
+  double branch_sign = 1;  // the residual's slope sign at mid-gear, crank position 0
+  BranchSearch polish;
+  BranchSearch arm_step;
+};
+
+void place_arm(const GearModel& g, const SweepFrame& f, double phi, LinkGeometry& link) {
+  link.arm_x = g.weighshaft_dx + f.arm_side * g.lifting_arm_radius * std::cos(phi);
+  link.arm_y = g.weighshaft_dy - g.lifting_arm_radius * std::sin(phi);
+}
+
+class Sweeper {
+ public:
+  Sweeper(const SweepInput& in, SweepResult& out) : in_(in), out_(out), g_(out.gear) {}
+
+  bool run() {
+    const bool ok = solve_positions();
+    out_.link_angle_min = std::atan(lean_min_);
+    out_.link_angle_max = std::atan(lean_max_);
+    return ok;
+  }
+
+ private:
+  bool solve_positions() {
+    const int positions = std::clamp<int>(in_.positions, 1, crank_positions);
+    if (!set_up()) return false;
+    if (!reach_position_zero()) return false;
+    for (int i = 1; i < positions; ++i) {
+      if (!solve_position(i, predict(i))) return false;
+    }
+    if (positions == crank_positions) close_cycle();
+    return true;
+  }
+
+  bool fail(AssemblyFault fault, int position) {
+    out_.failure = {fault, 2 * position};
+    return false;
+  }
+
+  bool set_up() {
+    if (!solver_dimensions_finite(g_)) return fail(AssemblyFault::not_finite, 0);
+    const double e = g_.ecc_rod_length;
+    const double D = g_.pin_spacing;
+    // What no trial height can cure: a link that cannot carry its pins at
+    // this spacing, a lifting pin off the link, a slot on the wrong side.
+    if (!(g_.conrod_length > 0)) return fail(AssemblyFault::connecting_rod, 0);
+    if (!(e > 0 && D > 0 && D < 2 * e)) return fail(AssemblyFault::pin_spacing, 0);
+    const double lift_radius = e + g_.pin_to_slot - g_.lifting_pin_radial;
+    if (!(lift_radius > 0 && std::fabs(g_.lifting_pin_circ) < lift_radius))
+      return fail(AssemblyFault::lifting_pin, 0);
+    f_.slot_radius = e + g_.pin_to_slot;
+    if (!(f_.slot_radius > 0)) return fail(AssemblyFault::slot, 0);
+
+    LinkGeometry& k = f_.link;
+    k.e = e;
+    k.e2 = e * e;
+    k.D = D;
+    k.D2 = D * D;
+    k.inv_D = 1 / D;
+    k.centre_depth = std::sqrt(e * e - D * D / 4) / D;
+    k.lift_circ = g_.lifting_pin_circ;
+    k.lift_reach = std::sqrt(lift_radius * lift_radius - g_.lifting_pin_circ * g_.lifting_pin_circ);
+    k.hanger = g_.hanger_length;
+
+    // Exact product: only +1 with +1 or -1 with -1 keeps the crank as it is.
+    f_.crank_sign =
+        static_cast<int>(g_.admission) * static_cast<int>(g_.rocker_type) == 1 ? 1.0 : -1.0;
+    const double delta = g_.advance_deg * pi / 180;
+    f_.sin_advance = std::sin(delta);
+    f_.cos_advance = std::cos(delta);
+    f_.arm_side = g_.weighshaft_dx > e ? -1.0 : 1.0;
+
+    const double scale = e + D;
+    f_.polish.tolerance = polish_share * scale;
+    f_.polish.max_step = D / 4;
+    f_.polish.probe = D / 64;
+    f_.arm_step = f_.polish;
+    f_.arm_step.tolerance = step_share * scale;
+    if (!all_finite(
+            {k.centre_depth, k.lift_reach, f_.sin_advance, f_.cos_advance, f_.polish.tolerance}))
+      return fail(AssemblyFault::not_finite, 0);
+    return true;
+  }
+
+  // The crank, rod and eccentrics of position i.
+  bool place_crank(int i, EccentricPair& ecc) {
+    const CrankAngles& a = crank_angles();
+    const double c = a.c[i];
+    const double s = in_.direction < 0 ? -a.s[i] : a.s[i];
+    const double r = g_.crank_radius;
+    const double L = g_.conrod_length;
+    const double t = g_.ecc_throw;
+    cpx_ = f_.crank_sign * r * c;
+    cpy_ = -f_.crank_sign * r * s;
+    const double rod_reach = L * L - cpy_ * cpy_;
+    if (rod_reach < 0) return fail(AssemblyFault::connecting_rod, i);
+    chx_ = cpx_ + std::sqrt(rod_reach);
+    // sin and cos of the crank angle plus and minus the advance.
+    const double sp = s * f_.cos_advance + c * f_.sin_advance;
+    const double cp = c * f_.cos_advance - s * f_.sin_advance;
+    const double sm = s * f_.cos_advance - c * f_.sin_advance;
+    const double cm = c * f_.cos_advance + s * f_.sin_advance;
+    ecc.top_x = t * sp;
+    ecc.top_y = t * cp;
+    ecc.bottom_x = -t * sm;
+    ecc.bottom_y = -t * cm;
+    if (!all_finite({cpx_, cpy_, chx_, chx_ - L, ecc.top_x, ecc.top_y, ecc.bottom_x, ecc.bottom_y}))
+      return fail(AssemblyFault::not_finite, i);
+    return true;
+  }
+
+  BranchRoot search(const EccentricPair& ecc, const LinkGeometry& link, double start,
+                    const BranchSearch& how) {
+    auto residual = [&](double y) { return hanger_closure(link, ecc, y, place_); };
+    const BranchRoot root = follow_branch(residual, start, how);
+    out_.residual_evaluations += root.evaluations;
+    return root;
+  }
+
+  // A root the search ended on, judged: anything but a sound root is the
+  // failure of position i.
+  bool accept(const BranchRoot& root, int i) {
+    switch (root.end) {
+      case BranchEnd::root:
+        break;
+      case BranchEnd::not_finite:
+        return fail(AssemblyFault::not_finite, i);
+      case BranchEnd::merged:
+      case BranchEnd::exhausted:
+        return fail(AssemblyFault::hanger, i);
+    }
+    if (place_.fault != AssemblyFault::none) return fail(place_.fault, i);
+    return true;
+  }
+
+  // Mid-gear on crank position 0 from the centred link, then the arm moved
+  // to its setting a step at a time.
+  bool reach_position_zero() {
+    EccentricPair ecc;
+    if (!place_crank(0, ecc)) return false;
+    const double setting = in_.lifting_arm_angle;
+    const double mid = in_.mid_gear_angle;
+    if (!std::isfinite(setting) || !std::isfinite(mid)) return fail(AssemblyFault::not_finite, 0);
+    const int steps = static_cast<int>(std::ceil(std::fabs(setting) / arm_step_limit - 1e-9));
+    // More than a whole turn of the arm passes every place it can take.
+    if (steps > 180) return fail(AssemblyFault::hanger, 0);
+
+    LinkGeometry link = f_.link;
+    place_arm(g_, f_, mid, link);
+    const double centred = g_.pin_spacing / 2;
+    LinkPlace probe;
+    const ResidualValue at_centre = hanger_closure(link, ecc, centred, probe);
+    ++out_.residual_evaluations;
+    if (!std::isfinite(at_centre.df)) return fail(AssemblyFault::not_finite, 0);
+    if (at_centre.df == 0) return fail(AssemblyFault::hanger, 0);
+    f_.branch_sign = at_centre.df > 0 ? 1.0 : -1.0;
+    f_.polish.sign = f_.arm_step.sign = f_.branch_sign;
+
+    double before = centred;
+    double last = centred;
+    for (int j = 0; j <= steps; ++j) {
+      const bool final_step = j == steps;
+      // The last step is the setting itself, as every position uses it.
+      const double phi = final_step ? setting + mid : mid + setting * j / steps;
+      place_arm(g_, f_, phi, link);
+      const double start = j >= 2 ? 2 * last - before : last;
+      const BranchRoot root = search(ecc, link, start, final_step ? f_.polish : f_.arm_step);
+      if (!accept(root, 0)) return false;
+      before = last;
+      last = root.y;
+    }
+    f_.link.arm_x = link.arm_x;
+    f_.link.arm_y = link.arm_y;
+    return store(0, ecc, last);
+  }
+
+  double predict(int i) const {
+    if (i == 1) return y_[0];
+    if (i == 2) return 2 * y_[1] - y_[0];
+    return 3 * y_[i - 1] - 3 * y_[i - 2] + y_[i - 3];
+  }
+
+  bool solve_position(int i, double start) {
+    EccentricPair ecc;
+    if (!place_crank(i, ecc)) return false;
+    const BranchRoot root = search(ecc, f_.link, start, f_.polish);
+    if (!accept(root, i)) return false;
+    return store(i, ecc, root.y);
+  }
+
+  // The joints, piston and valve of position i from the link the last
+  // evaluation built at its root y.
+  bool store(int i, const EccentricPair& ecc, double y) {
+    const LinkPlace& p = place_;
+    // The die: where the slot's arc crosses the line of stroke, on the
+    // link's side (the larger x); a line that only touches it misses.
+    const double xc = p.centre_x;
+    const double yc = p.centre_y;
+    const double r = f_.slot_radius;
+    const double c = (0 - yc) * (0 - yc) + xc * xc - r * r;
+    if (!(c < xc * xc)) return fail(AssemblyFault::slot, i);
+    const double die_x = xc + std::sqrt(xc * xc - c);
+
+    double valve = g_.rocker_type * die_x;
+    if (g_.rocker_type == -1 || g_.rocker_type == 1) valve *= g_.rocker_ratio;
+    const double e = g_.ecc_rod_length;
+    const double deflection = 0 - f_.slot_radius * ((y + p.bottom_y) / 2) / e;
+    const double rise = y - p.bottom_y;
+    const double lean = p.top_x - p.bottom_x;
+    if (!all_finite({die_x, valve, deflection, p.top_x, p.bottom_x, p.bottom_y, p.centre_x,
+                     p.centre_y, p.lift_x, p.lift_y}))
+      return fail(AssemblyFault::not_finite, i);
+
+    MotionTable& m = out_.motion;
+    auto& jx = m.joint_x[i];
+    auto& jy = m.joint_y[i];
+    jx[axle] = 0;
+    jy[axle] = 0;
+    jx[crank_pin] = cpx_;
+    jy[crank_pin] = cpy_;
+    jx[crosshead] = chx_;
+    jy[crosshead] = 0;
+    jx[top_ecc] = ecc.top_x;
+    jy[top_ecc] = ecc.top_y;
+    jx[bottom_ecc] = ecc.bottom_x;
+    jy[bottom_ecc] = ecc.bottom_y;
+    jx[weighshaft] = g_.weighshaft_dx;
+    jy[weighshaft] = g_.weighshaft_dy;
+    jx[arm_pin] = f_.link.arm_x;
+    jy[arm_pin] = f_.link.arm_y;
+    jx[top_pin] = p.top_x;
+    jy[top_pin] = y;
+    jx[bottom_pin] = p.bottom_x;
+    jy[bottom_pin] = p.bottom_y;
+    jx[lifting_pin] = p.lift_x;
+    jy[lifting_pin] = p.lift_y;
+    jx[link_centre] = xc;
+    jy[link_centre] = yc;
+    jx[lift_line_centre] = xc + f_.link.lift_circ * p.up_x;
+    jy[lift_line_centre] = yc + f_.link.lift_circ * p.up_y;
+    jx[lift_line_mid] = (p.top_x + p.bottom_x) / 2 + f_.link.lift_circ * p.up_x;
+    jy[lift_line_mid] = (y + p.bottom_y) / 2 + f_.link.lift_circ * p.up_y;
+    jx[die] = die_x;
+    jy[die] = 0;
+    m.piston_motion[i] = chx_ - g_.conrod_length;
+    m.valve_motion[i] = valve;
+
+    // The link angle is atan of lean / rise, which rises with the quotient:
+    // the extremes of the quotient give the extremes of the angle.
+    if (rise != 0) {
+      const double q = lean / rise;
+      if (q < lean_min_) lean_min_ = q;
+      if (q > lean_max_) lean_max_ = q;
+    } else if (lean != 0) {  // a level chord: a quarter turn either way
+      if (std::signbit(lean) != std::signbit(rise))
+        lean_min_ = -HUGE_VAL;
+      else
+        lean_max_ = HUGE_VAL;
+    }
+    if (i == 0) out_.die_deflection = deflection;
+    y_[i] = y;
+    out_.solved_positions = static_cast<int16_t>(i + 1);
+    return true;
+  }
+
+  void close_cycle() {
+    MotionTable& m = out_.motion;
+    m.valve_motion[crank_positions] = m.valve_motion[0];
+    m.piston_motion[crank_positions] = m.piston_motion[0];
+    for (int k = 0; k < joint_count; ++k) {
+      if (k == unused_joint) continue;
+      m.joint_x[crank_positions][k] = m.joint_x[0][k];
+      m.joint_y[crank_positions][k] = m.joint_y[0][k];
+    }
+  }
+
+  const SweepInput& in_;
+  SweepResult& out_;
+  const GearModel& g_;
+  SweepFrame f_;
+  LinkPlace place_;
+  double cpx_ = 0, cpy_ = 0, chx_ = 0;
+  double lean_min_ = 0, lean_max_ = 0;  // start at 0: the extremes include 0
+  std::array<double, crank_positions> y_{};
+};
+
+}  // namespace
+
+bool sweep(const SweepInput& input, SweepResult& result) noexcept {
+  result.gear = input.gear;
+  if (result.gear.rocker_type == 0) {
+    result.gear.rocker_type = 1;
+    result.gear.rocker_ratio = 1.0;
+  }
+  result.link_angle_min = 0;
+  result.link_angle_max = 0;
+  result.die_deflection = 0;
+  result.solved_positions = 0;
+  result.failure = SweepFailure{};
+  result.residual_evaluations = 0;
+  Sweeper sweeper(input, result);
+  return sweeper.run();
+}

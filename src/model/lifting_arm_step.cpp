@@ -1,0 +1,27 @@
+#include "model/lifting_arm_step.h"
+
+#include <cmath>
+
+#include "model/gear_state.h"
+#include "model/linkage_solver.h"
+#include "model/motion_sweep.h"
+
+namespace {
+constexpr double radians_per_degree = 0.017453292519943295;  // pi / 180
+}
+
+void take_lifting_arm_setting(GearModel& gear, double typed_deg) {
+  GearState& g = gear_state;
+  if (!std::isnan(typed_deg)) g.lifting_arm_angle = typed_deg * radians_per_degree;
+  // Mid-gear itself (exactly 0) turns the crank forwards.
+  g.crank_direction = g.lifting_arm_angle < 0 ? -1 : 1;
+  g.crank_index = 0;
+  solve_crank_position(gear, g.crank_direction);
+}
+
+void sweep_lifting_arm_setting(GearModel& gear, const char* engine_name, ValveReference reference) {
+  run_motion_sweep(gear, gear_state.crank_direction);
+  if (reference == ValveReference::equal_leads) compute_equal_lead_offset();
+  write_results_file(engine_name);
+  close_motion_cycle();
+}
