@@ -1,5 +1,6 @@
 #include "analysis/notching_report.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -35,6 +36,17 @@ constexpr std::array<const char*, joint_count> joint_names{
 void append_padded(std::string& line, const std::string& text, int width) {
   if (static_cast<int>(text.size()) < width) line.append(static_cast<size_t>(width) - text.size(), ' ');
   line += text;
+}
+
+// The width of one cylinder end's columns: four percentages of 8, two
+// lengths of 9.
+constexpr int end_width = 4 * 8 + 2 * 9;
+
+// A label centred in dashes over a group of columns.
+std::string group_heading(const std::string& label, int width) {
+  const int dashes = std::max(0, width - static_cast<int>(label.size()));
+  return std::string(static_cast<size_t>(dashes / 2), '-') + label +
+         std::string(static_cast<size_t>(dashes - dashes / 2), '-');
 }
 
 std::string figure(const std::optional<double>& value, const char* format) {
@@ -89,13 +101,14 @@ std::string notching_csv(std::span<const NotchingRow> rows) {
 }
 
 std::string notching_text(std::span<const NotchingRow> rows, const FiguresOfMerit& merit) {
-  // Widths: setting 8; each end 4 percentages of 8 and 2 lengths of 9; the
-  // die slip 9, the link angles 8 each, the valve travel 9.
+  // Widths: setting 8; each end end_width, the crank end 2 further to the
+  // right; the die slip 11, the link angles 8 each, the valve travel 10.
   std::string out;
-  out +=
-      "         ----------- head end: % of stroke, lead, opening ------------"
-      "  ----------- crank end: % of stroke, lead, opening -----------"
-      "      Die  -- Link deg --     Valve\n";
+  out += "        ";
+  out += group_heading(" head end: % of stroke, lead, port opening ", end_width);
+  out += "  ";
+  out += group_heading(" crank end: % of stroke, lead, port opening ", end_width);
+  out += "        Die  -- Link deg --     Valve\n";
   out += " Setting";
   for (int end = 0; end < 2; ++end)
     for (const auto& [name, width] : {std::pair{"Cut-off", 8}, std::pair{"Exh.", 8}, std::pair{"Comp.", 8},

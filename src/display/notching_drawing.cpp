@@ -54,25 +54,27 @@ struct Column {
   const char* heading;
   const char* format;
 };
-constexpr Column setting_column{40, "deg", "%.1f"};
+constexpr Column setting_column{36, "deg", "%.1f"};
 // One cylinder end, from the left edge of its group.
 constexpr std::array<Column, 6> end_columns{{
-    {32, "Cut-off", "%.2f"},
+    {34, "Cut-off", "%.2f"},
     {64, "Exh.", "%.2f"},
-    {96, "Comp.", "%.2f"},
-    {128, "Adm.", "%.2f"},
-    {167, "Lead", "%.3f"},
-    {206, "Open", "%.3f"},
+    {94, "Comp.", "%.2f"},
+    {124, "Adm.", "%.2f"},
+    {160, "Lead", "%.3f"},
+    {198, "Open", "%.3f"},
 }};
-constexpr double head_group_px = 42;
-constexpr double crank_group_px = 248;
-constexpr double group_width_px = 206;
+constexpr double head_group_px = 38;
+constexpr double crank_group_px = 246;
+constexpr double group_width_px = 198;
 constexpr std::array<Column, 4> link_columns{{
-    {496, "slip", "%.3f"},
-    {533, "min", "%.2f"},
-    {570, "max", "%.2f"},
-    {610, "travel", "%.3f"},
+    {488, "slip", "%.3f"},
+    {525, "min", "%.2f"},
+    {562, "max", "%.2f"},
+    {608, "travel", "%.3f"},
 }};
+// Thin lines between the setting, the two cylinder ends and the link.
+constexpr std::array<double, 3> separators_px{40, 242, 450};
 constexpr double marker_px = 2;
 
 double at(double px) { return px / table_px; }
@@ -108,12 +110,12 @@ void draw_headings(const Panel& p, const TextLines& lines) {
     for (const Column& c : end_columns) text_right(p, at(left + c.right_px), v2, c.heading);
   }
   text_right(p, at(link_columns[0].right_px), v1, "Die");
-  text_centred(p, at((link_columns[0].right_px + link_columns[2].right_px) / 2 + 8), v1, "Link deg");
+  text_centred(p, at((link_columns[1].right_px + link_columns[2].right_px) / 2 - 8), v1, "Link deg");
   text_right(p, at(link_columns[3].right_px), v1, "Valve");
   for (const Column& c : link_columns) text_right(p, at(c.right_px), v2, c.heading);
 
-  // A rule under the headings.
-  const double rule_v = lines.v(2) + lines.pitch * 0.15;
+  // A rule under the headings, in the gap above the first row.
+  const double rule_v = lines.v(2) - lines.pitch * 0.15;
   panel_move_to(p, at(marker_px), rule_v);
   panel_line_to(p, at(table_px - marker_px), rule_v);
 }
@@ -128,6 +130,7 @@ void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
   set_colour(row.assembled() ? blue : red);
   figure_right(p, setting_column.right_px, v, setting_column.format, row.setting.angle_deg);
   if (!row.assembled()) {
+    if (!row.setting.is_pass) panel_bar(p, at(head_group_px), v - pitch * 0.9, at(table_px - head_group_px - 2 * marker_px), pitch * 0.95, white);
     panel_printf(p, at(head_group_px + 12), v, locks_format, row.lock->crank_angle_deg,
                  assembly_fault_text(row.lock->fault));
     return;
@@ -149,13 +152,24 @@ void draw_table(NotchingScreen& s) {
   const TextLines lines = text_lines(p, line_gap_px);
   draw_headings(p, lines);
 
-  // The last line holds the range; the rows fill what lies between.
+  // The rows begin a little below the rule; the last line holds the range
+  // and the rows fill what lies between.
+  const double rows_top = lines.v(2) - lines.pitch * 0.3;
   const double status_v = lines.pitch * 1.1;
-  s.visible_rows = std::max(1, lines.fitting(status_v) - 2);
+  const double fitting = std::floor((rows_top - status_v) / lines.pitch);
+  s.visible_rows = std::isfinite(fitting) ? static_cast<int>(std::clamp(fitting, 1.0, 1000.0)) : 1;
   const int count = static_cast<int>(s.rows.size());
   s.first_row = std::clamp(s.first_row, 0, std::max(0, count - s.visible_rows));
   const int last = std::min(count, s.first_row + s.visible_rows);
-  for (int k = s.first_row; k < last; ++k) draw_row(p, s.rows[k], lines.v(2 + k - s.first_row), lines.pitch);
+  auto row_v = [&](int j) { return rows_top - j * lines.pitch; };
+
+  // The lines between the groups first: a marked row's band and a locked
+  // row's text lie over them.
+  for (double px : separators_px) {
+    panel_move_to(p, at(px), lines.v(0));
+    panel_line_to(p, at(px), row_v(s.visible_rows));
+  }
+  for (int k = s.first_row; k < last; ++k) draw_row(p, s.rows[k], row_v(k - s.first_row), lines.pitch);
 
   set_colour(blue);
   const double pass_deg = s.pass_angle_rad.value_or(0) * degrees_per_radian;
@@ -216,12 +230,6 @@ void draw_keys(NotchingScreen& s) {
 }
 
 }  // namespace
-
-int TextLines::fitting(double bottom) const {
-  if (!(pitch > 0)) return 0;
-  const double n = std::floor((top - bottom) / pitch);
-  return n > 0 ? static_cast<int>(std::min(n, 1000.0)) : 0;
-}
 
 TextLines text_lines(const Panel& p, double margin_px) {
   const double rows = static_cast<double>(screen_max_y) * p.height;

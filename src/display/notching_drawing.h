@@ -11,8 +11,6 @@ struct TextLines {
   double top = 1;      // v of line 0's top
   double pitch = 0.1;  // v from one line to the next
   double v(int k) const { return top - k * pitch; }
-  // How many whole lines fit above v = bottom.
-  int fitting(double bottom) const;
 };
 TextLines text_lines(const Panel& p, double margin_px);
 
