@@ -63,9 +63,9 @@ constexpr std::array<PlotSpec, 3> plots{{
      0,
      {}},
     {0.68,
-     "Die slip, port opening",
+     "Die slip; port opening",
      {{{"slip", magenta, [](const NotchingRow& r) { return only_assembled(r, r.die_slip); }},
-       {"open head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_opening); }},
+       {"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_opening); }},
        {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_opening); }}}},
      3,
      false,
@@ -153,7 +153,6 @@ void frame(const Panel& p, const PlotArea& a) {
     panel_line_to(p, a.u1, a.v(0));
     set_line_style(solid_line, 1, norm_width);
   }
-  // A tick at every setting of the range.
 }
 
 void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Series& series) {

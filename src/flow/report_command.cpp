@@ -154,7 +154,11 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       const std::optional<double> deg = parse_number(value);
       if (!deg) return usage_error((name + " wants an angle in degrees, not '%s'").c_str(), value);
       if (const auto fault = angle_fault(*deg)) return usage_error((name + ": %s").c_str(), *fault);
-      (arg == "--angle" ? o.angle : o.equal_lead_deg) = *deg;
+      if (arg == "--angle") {
+        o.angle = *deg;
+      } else {
+        o.equal_lead_deg = *deg;
+      }
     } else {
       o.csv = true;
     }

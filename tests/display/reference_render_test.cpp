@@ -1,5 +1,6 @@
-// Reference renders of the summary, an animation frame and the linkage
-// diagram, compared pixel for pixel with the PNG files in data/.
+// Reference renders of the summary, an animation frame, the linkage diagram
+// and the notching table, compared pixel for pixel with the PNG files in
+// data/.
 //
 // After a deliberate change to any of these screens, rewrite the references
 // with
@@ -13,6 +14,7 @@
 
 #include "display/animation.h"
 #include "display/linkage_diagram.h"
+#include "display/notching_screen.h"
 #include "display/valve_events.h"
 #include "display_fixture.h"
 
@@ -84,6 +86,13 @@ TEST_F(Reference, AnimationFrame) {
   start_screen(std::string(39, ' ') + "m");
   run_animation(engine);
   expect_matches_reference(shot(40), "animation_frame");
+}
+
+TEST_F(Reference, NotchingTable) {
+  // As menu entry 7 shows it, the pass's setting of 20 degrees marked.
+  start_screen("M");
+  show_notching_table(engine);
+  expect_matches_reference(shot(1), "notching_table");
 }
 
 TEST_F(Reference, LinkageDiagram) {
