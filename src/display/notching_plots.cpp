@@ -128,7 +128,7 @@ void axis_labels(const Panel& p, const PlotArea& a, const TextLines& lines) {
   char text[panel_text_buffer];
   const double half_line = lines.pitch / 2;
   std::snprintf(text, sizeof text, "%.3g", a.y_hi);
-  text_right(p, a.u0 - 0.02, a.v1 + half_line, text);
+  text_right(p, a.u0 - 0.02, a.v1, text);  // below the legend
   std::snprintf(text, sizeof text, "%.3g", a.y_lo);
   text_right(p, a.u0 - 0.02, a.v0 + half_line, text);
 
