@@ -16,6 +16,11 @@ std::string number(double value, const char* format = "%.9g") {
   return text;
 }
 
+void add_field(std::string& line, const std::string& field) {
+  line += ',';
+  line += field;
+}
+
 std::string optional_number(const std::optional<double>& value) { return value ? number(*value) : ""; }
 
 // One cylinder end's figures: cut-off, release, compression, admission
@@ -80,19 +85,24 @@ std::string notching_csv(std::span<const NotchingRow> rows) {
   std::string out = notching_csv_header;
   out += csv_line_end;
   for (const NotchingRow& r : rows) {
-    std::string line = number(r.setting.angle_deg) + "," + std::to_string(r.direction) + ",";
+    std::string line = number(r.setting.angle_deg);
+    add_field(line, std::to_string(r.direction));
     if (!r.assembled()) {
-      line += "no," + std::to_string(r.lock->crank_angle_deg) + "," + csv_field(assembly_fault_text(r.lock->fault));
-      line += std::string(17, ',');  // the figures are not computed
+      add_field(line, "no");
+      add_field(line, std::to_string(r.lock->crank_angle_deg));
+      add_field(line, csv_field(assembly_fault_text(r.lock->fault)));
+      line.append(17, ',');  // the figures are not computed
     } else {
-      line += "yes,,";
+      add_field(line, "yes");
+      add_field(line, "");
+      add_field(line, "");
       for (bool head : {true, false})
-        for (const std::optional<double>& f : end_figures(r.events, head)) line += "," + optional_number(f);
-      line += "," + optional_number(r.die_slip);
-      line += "," + number(r.link_angle_min * degrees_per_radian);
-      line += "," + number(r.link_angle_max * degrees_per_radian);
-      line += "," + number(r.valve_travel);
-      line += "," + number(r.die_deflection);
+        for (const std::optional<double>& f : end_figures(r.events, head)) add_field(line, optional_number(f));
+      add_field(line, optional_number(r.die_slip));
+      add_field(line, number(r.link_angle_min * degrees_per_radian));
+      add_field(line, number(r.link_angle_max * degrees_per_radian));
+      add_field(line, number(r.valve_travel));
+      add_field(line, number(r.die_deflection));
     }
     out += line;
     out += csv_line_end;
@@ -160,15 +170,18 @@ std::string motion_csv(const MotionTable& motion, double equal_lead_offset) {
   std::string out = "crank_deg,piston,valve";
   for (int j = 0; j < joint_count; ++j) {
     if (joint_names[j] == nullptr) continue;
-    out += std::string(",") + joint_names[j] + "_x," + joint_names[j] + "_y";
+    add_field(out, std::string(joint_names[j]) + "_x");
+    add_field(out, std::string(joint_names[j]) + "_y");
   }
   out += csv_line_end;
   for (int i = 0; i < crank_positions; ++i) {
-    out += std::to_string(2 * i) + "," + number(motion.piston_motion[i]) + "," +
-           number(motion.valve_motion[i] - equal_lead_offset);
+    out += std::to_string(2 * i);
+    add_field(out, number(motion.piston_motion[i]));
+    add_field(out, number(motion.valve_motion[i] - equal_lead_offset));
     for (int j = 0; j < joint_count; ++j) {
       if (joint_names[j] == nullptr) continue;
-      out += "," + number(motion.joint_x[i][j]) + "," + number(motion.joint_y[i][j]);
+      add_field(out, number(motion.joint_x[i][j]));
+      add_field(out, number(motion.joint_y[i][j]));
     }
     out += csv_line_end;
   }

@@ -4,6 +4,10 @@
 #include <atomic>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "analysis/link_motion.h"
 
 struct NotchingWorkspace::Slot {
@@ -11,6 +15,20 @@ struct NotchingWorkspace::Slot {
 };
 
 namespace {
+
+// The processors this process may run on (a CI runner or a taskset may
+// allow fewer than the machine has), at least 1.
+unsigned usable_processors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // The crank turns forwards at mid-gear and below it, backwards above it,
 // as the main loop and the lifting-arm adjustment choose.
@@ -48,15 +66,17 @@ void compute_row(const NotchingInput& input, const NotchingSetting& setting, Swe
 }  // namespace
 
 NotchingWorkspace::NotchingWorkspace(unsigned threads)
-    : threads_(threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency())) {}
+    : threads_(threads != 0 ? threads : usable_processors()) {}
 
 NotchingWorkspace::~NotchingWorkspace() = default;
 
 void compute_notching_table(const NotchingInput& input, std::span<const NotchingSetting> settings,
                             NotchingWorkspace& workspace, std::vector<NotchingRow>& rows) {
   rows.resize(settings.size());
-  const unsigned workers =
-      static_cast<unsigned>(std::min<size_t>(workspace.threads_, std::max<size_t>(settings.size(), 1)));
+  // A thread is worth starting for two sweeps or more: starting one costs
+  // about as much as a sweep.
+  const size_t pairs = (settings.size() + 1) / 2;
+  const unsigned workers = static_cast<unsigned>(std::min<size_t>(workspace.threads_, std::max<size_t>(pairs, 1)));
   while (workspace.slots_.size() < workers) workspace.slots_.push_back(std::make_unique<NotchingWorkspace::Slot>());
 
   // Each worker takes the next setting not yet taken; every row is written

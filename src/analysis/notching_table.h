@@ -46,8 +46,8 @@ struct NotchingRow {
 };
 
 // The memory the sweeps work in (one sweep result per thread), kept from
-// one table to the next. threads 0 means one per hardware thread; a table
-// never uses more threads than it has settings.
+// one table to the next. threads 0 means one per processor the process may
+// use; a table starts no more threads than it has pairs of settings.
 class NotchingWorkspace {
  public:
   explicit NotchingWorkspace(unsigned threads = 0);

@@ -28,6 +28,9 @@
 constexpr std::array<double, 6> notching_steps{0.5, 1, 2, 2.5, 5, 10};
 
 struct NotchingScreen {
+  // threads for the table's sweeps, 0: one per hardware thread.
+  explicit NotchingScreen(unsigned threads = 0) : workspace(threads) {}
+
   std::string engine_name;
   NotchingInput input;
   std::optional<double> pass_angle_rad;  // the pass's setting, marked
