@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "model/lifting_arm_step.h"
 #include "model/linkage_solver.h"
 #include "model_fixture.h"
 #include "platform/console.h"
@@ -139,6 +141,39 @@ TEST(UnassemblableGear, ASettingTheHangerCannotReachEndsAtCrankAngleZero) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(keys.keys_left(), 0u);
   EXPECT_EQ(gear_state.crank_index, 0);
+}
+
+// A gear that goes round at one setting and locks part way round at
+// another: the lifting-arm step shows the die deflection (position 0 is
+// sound), then the sweep stops where the hanger runs out of reach, with
+// that crank angle, one key and status 1, and no results file.
+TEST(UnassemblableGear, AGearThatLocksPartWayRoundEndsWhereItLocks) {
+  test_support::TempDir dir;
+  GearModel g = model_test::locking_gear();
+  reset_gear_state();
+  gear_state.mid_gear_angle = find_mid_gear(g);
+  HeadlessBackend& keys = test_support::start_headless("ab");
+  testing::internal::CaptureStderr();
+  take_lifting_arm_setting(g, -24);
+  sweep_lifting_arm_setting(g, "Locking", ValveReference::equal_leads);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(gear_state.crank_index, crank_positions);
+  std::filesystem::remove("results.txt");
+
+  testing::internal::CaptureStderr();
+  take_lifting_arm_setting(g, -28);
+  const double deflection = gear_state.die_deflection;
+  EXPECT_EQ(gear_state.crank_direction, -1);
+  const int status = test_support::run_to_end(
+      [&] { sweep_lifting_arm_setting(g, "Locking", ValveReference::equal_leads); });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "The gear cannot be assembled at crank angle 140 deg: the hanger cannot reach the "
+            "lifting arm\nPress any key\n\n");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(keys.keys_left(), 1u);
+  EXPECT_EQ(gear_state.crank_index, 70);
+  EXPECT_EQ(gear_state.die_deflection, deflection);
+  EXPECT_FALSE(std::filesystem::exists("results.txt"));
 }
 
 }  // namespace

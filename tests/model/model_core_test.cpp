@@ -12,40 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "model_fixture.h"
 #include "support/sample_gears.h"
 
 namespace {
 
 constexpr double radians_per_degree = 0.017453292519943295;
-
-// Millimetres, inside admission, a reversing rocker; the weighshaft below
-// the line of stroke and a hanger shorter than the pin spacing. Searched
-// afresh from the centred chord at every position, the hanger turned over
-// (the link some 40 mm lower) closes just as exactly from crank 8 to 168
-// at 10 degrees above mid-gear, and the valve moves by its whole travel.
-GearModel mirror_prone_gear() {
-  GearModel g;
-  g.conrod_length = 183.7;
-  g.crank_radius = 24.4;
-  g.ecc_rod_length = 116.5;
-  g.ecc_throw = 5.5;
-  g.advance_deg = 20;
-  g.pin_to_slot = -2.5;
-  g.weighshaft_dx = 84.0;
-  g.weighshaft_dy = -13.3;
-  g.lifting_arm_radius = 28.8;
-  g.hanger_length = 21.1;
-  g.pin_spacing = 32.5;
-  g.lifting_pin_circ = 3.2;
-  g.lifting_pin_radial = 2.7;
-  g.steam_lap = 2.2;
-  g.exhaust_lap = 0;
-  g.port_width = 1.7;
-  g.admission = 1;
-  g.rocker_type = -1;
-  g.rocker_ratio = 1.46;
-  return g;
-}
 
 SweepInput input_for(const GearModel& g, double arm_deg, int16_t direction,
                      int16_t positions = crank_positions) {
@@ -80,7 +52,7 @@ bool same_motion(const MotionTable& a, const MotionTable& b, int positions) {
 }
 
 TEST(ModelCore, TheMirrorProneGearIsSolvedAsBuiltAtEveryPosition) {
-  const auto r = swept(input_for(mirror_prone_gear(), -10, -1));
+  const auto r = swept(input_for(model_test::mirror_prone_gear(), -10, -1));
   ASSERT_TRUE(r->ok()) << assembly_fault_text(r->failure.fault) << " at "
                        << r->failure.crank_angle_deg;
   EXPECT_EQ(r->solved_positions, crank_positions);
@@ -101,8 +73,8 @@ TEST(ModelCore, TheDieDeflectionPreviewIsPositionZeroOfTheSweep) {
   for (double arm : {-25.0, 0.0, 7.0, 30.0}) {
     SCOPED_TRACE(arm);
     const int16_t direction = arm < 0 ? -1 : 1;
-    const auto whole = swept(input_for(mirror_prone_gear(), arm, direction));
-    const auto preview = swept(input_for(mirror_prone_gear(), arm, direction, 1));
+    const auto whole = swept(input_for(model_test::mirror_prone_gear(), arm, direction));
+    const auto preview = swept(input_for(model_test::mirror_prone_gear(), arm, direction, 1));
     ASSERT_TRUE(whole->ok());
     ASSERT_TRUE(preview->ok());
     EXPECT_EQ(preview->solved_positions, 1);
@@ -119,8 +91,9 @@ TEST(ModelCore, TheDieDeflectionPreviewIsPositionZeroOfTheSweep) {
 // after another gives; and a result that held another gear's sweep before
 // comes out the same as a fresh one.
 TEST(ModelCore, SweepsOnSeveralThreadsGiveWhatOneAfterAnotherGives) {
-  const std::vector<GearModel> gears = {mirror_prone_gear(), sample_gears::model_locomotive(),
-                                        sample_gears::full_size(), sample_gears::round_figures(72)};
+  const std::vector<GearModel> gears = {model_test::mirror_prone_gear(),
+                                        sample_gears::model_locomotive(), sample_gears::full_size(),
+                                        sample_gears::round_figures(72)};
   std::vector<SweepInput> inputs;
   for (const GearModel& g : gears) {
     for (double arm : {-20.0, -3.0, 12.0}) inputs.push_back(input_for(g, arm, arm < 0 ? -1 : 1));

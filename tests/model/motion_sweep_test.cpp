@@ -69,6 +69,21 @@ TEST_F(MotionSweep, ResultsFileMatchesTheExpectedFileByteForByte) {
   EXPECT_EQ(test_support::read_file("results.txt"), expected);
 }
 
+// The gear whose hanger residual has its mirror root close by: at 10
+// degrees above mid-gear the row of crank 8 shows the valve where the gear
+// as built has it, -4.023 (turned over it would be 4.169), and every row
+// lies within the valve's travel of its neighbours.
+TEST_F(MotionSweep, TheMirrorProneGearsResultsFileShowsTheGearAsBuilt) {
+  GearModel g = model_test::mirror_prone_gear();
+  main_loop_sweep(g, -10, -1, "Mirror");
+  const std::vector<Row> rows = rows_of(lines_of(test_support::read_file("results.txt")));
+  ASSERT_EQ(rows.size(), 180u);
+  EXPECT_EQ(rows[4].crank, 8);
+  EXPECT_EQ(rows[4].text.substr(27), "    -4.023");
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_LT(std::fabs(rows[i].valve - rows[i - 1].valve), 0.5) << rows[i].text;
+}
+
 // What the file must hold whatever the gear: 183 lines, the crank column
 // numbering the rows, the piston where the crank and rod put it, and, after
 // the main loop's sweep, the valve equal and opposite at the dead centres.

@@ -1,13 +1,16 @@
-// Root finding along one branch of a residual that has two roots close
-// together: the one wanted, where sign * f rises through zero, and another
-// where it falls back through zero. Between them sign * f has a peak; where
-// the gear locks the peak sinks below zero and both roots are gone.
+// Root finding along one branch of a residual f(y) with two roots and a
+// peak between them: the hanger residual is largest where the lifting pin
+// comes nearest the arm pin, and falls on either side, so it has the
+// gear's own root on one side of the peak and the mirror assembly's (the
+// hanger turned over) on the other. Where the gear locks the peak has sunk
+// below zero and both roots are gone.
 //
-// The search is Newton's method on the residual and its slope, held to the
-// rising side: a point past the peak (slope not rising) sends the search
-// back below it, a bracket of a negative point below a positive one is
-// never left, and a bracket of the peak with the residual negative on both
-// sides and no room for it to reach zero between them is a lock. The
+// The search runs in u = sign * y, chosen so that the wanted root is the
+// one where f rises and the peak lies above it. It is Newton's method on
+// the residual and its slope, held to the rising side: a point past the
+// peak sends the search back down, a bracket of a negative point below a
+// positive one is never left, and a bracket of the peak with the residual
+// negative on both sides and no room to reach zero between is a lock. The
 // residual's context travels in the callable, so nothing is shared.
 #pragma once
 
@@ -35,10 +38,10 @@ struct BranchRoot {
 };
 
 struct BranchSearch {
-  double sign = 1;       // +1 or -1: the wanted root is where sign * f rises
+  double sign = 1;       // +1 or -1: the wanted root is where f rises with sign * y
   double tolerance = 0;  // a Newton step this small ends the search at that point
   double max_step = 0;   // the longest step Newton's method may take
-  double probe = 0;      // first step down from a point past the peak (doubles)
+  double probe = 0;      // first step back from a point past the peak (doubles)
   int max_evaluations = 64;
 };
 
@@ -47,43 +50,45 @@ struct BranchSearch {
 template <class Residual>
 BranchRoot follow_branch(Residual&& residual, double start, const BranchSearch& how) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  // lo: sign * f < 0 below the root; hi: sign * f > 0, above it; right: past
-  // the peak with sign * f < 0. NaN when not yet met.
-  double lo = nan, lo_g = 0, lo_dg = 0;
+  const double s = how.sign;
+  // Everything below in u. lo: f < 0 below the root; hi: f >= 0 above it;
+  // right: past the peak with f < 0. NaN when not yet met.
+  double lo = nan, lo_f = 0, lo_df = 0;
   double hi = nan;
-  double right = nan, right_g = 0, right_dg = 0;
+  double right = nan, right_f = 0, right_df = 0;
   double probe = how.probe;
-  double y = start;
+  double u = s * start;
+  auto at = [&](double at_u, BranchEnd end, int n) { return BranchRoot{s * at_u, end, n}; };
   for (int n = 1; n <= how.max_evaluations; ++n) {
-    const ResidualValue v = residual(y);
-    const double g = how.sign * v.f;
-    const double dg = how.sign * v.df;
-    if (!std::isfinite(g) || !std::isfinite(dg)) return {y, BranchEnd::not_finite, n};
+    const ResidualValue v = residual(s * u);
+    const double f = v.f;
+    const double df = s * v.df;
+    if (!std::isfinite(f) || !std::isfinite(df)) return at(u, BranchEnd::not_finite, n);
 
     double next;
-    if (dg > 0) {
-      if (g == 0) return {y, BranchEnd::root, n};
-      const double step = -g / dg;
-      if (std::fabs(step) <= how.tolerance) return {y, BranchEnd::root, n};
-      next = y + std::clamp(step, -how.max_step, how.max_step);
+    if (df > 0) {
+      if (f == 0) return at(u, BranchEnd::root, n);
+      const double step = -f / df;
+      if (std::fabs(step) <= how.tolerance) return at(u, BranchEnd::root, n);
+      next = u + std::clamp(step, -how.max_step, how.max_step);
     } else {
-      next = y - probe;  // past the peak: the rising side lies below
+      next = u - probe;  // past the peak: the rising side lies below
       probe *= 2;
     }
 
-    if (g >= 0) {
-      if (std::isnan(hi) || y < hi) hi = y;
+    if (f >= 0) {
+      if (std::isnan(hi) || u < hi) hi = u;
       if (!std::isnan(lo) && !(lo < hi)) lo = nan;
-    } else if ((dg > 0 && (std::isnan(hi) || y < hi)) || (!std::isnan(hi) && y < hi)) {
-      if (std::isnan(lo) || y > lo) {
-        lo = y;
-        lo_g = g;
-        lo_dg = dg;
+    } else if ((df > 0 && (std::isnan(hi) || u < hi)) || (!std::isnan(hi) && u < hi)) {
+      if (std::isnan(lo) || u > lo) {
+        lo = u;
+        lo_f = f;
+        lo_df = df;
       }
-    } else if (std::isnan(right) || y < right) {
-      right = y;
-      right_g = g;
-      right_dg = dg;
+    } else if (std::isnan(right) || u < right) {
+      right = u;
+      right_f = f;
+      right_df = df;
     }
 
     if (!std::isnan(lo) && !std::isnan(hi)) {
@@ -91,12 +96,12 @@ BranchRoot follow_branch(Residual&& residual, double start, const BranchSearch& 
       if (!(hi - lo > how.tolerance)) {
         // Narrower than the tolerance without a Newton step that small: the
         // slope here is all but flat, the two roots all but one.
-        if (dg > 0 && (y == lo || y == hi)) return {y, BranchEnd::root, n};
+        if (df > 0 && (u == lo || u == hi)) return at(u, BranchEnd::root, n);
         next = 0.5 * (lo + hi);
-        const ResidualValue last = residual(next);
+        const ResidualValue last = residual(s * next);
         if (!std::isfinite(last.f) || !std::isfinite(last.df))
-          return {next, BranchEnd::not_finite, n + 1};
-        return {next, how.sign * last.df > 0 ? BranchEnd::root : BranchEnd::merged, n + 1};
+          return at(next, BranchEnd::not_finite, n + 1);
+        return at(next, s * last.df > 0 ? BranchEnd::root : BranchEnd::merged, n + 1);
       }
       if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
     } else if (!std::isnan(lo) && !std::isnan(right) && lo < right) {
@@ -104,20 +109,20 @@ BranchRoot follow_branch(Residual&& residual, double start, const BranchSearch& 
       // Model the residual there as a parabola: its slope falls linearly
       // from lo to right; the peak is where the slope is zero.
       const double width = right - lo;
-      const double curvature = (right_dg - lo_dg) / width;  // < 0
-      if (!(width > how.tolerance) || !(curvature < 0)) return {y, BranchEnd::merged, n};
-      const double peak = lo - lo_dg / curvature;
-      const double peak_value = lo_g - lo_dg * lo_dg / (2 * curvature);
+      const double curvature = (right_df - lo_df) / width;  // < 0
+      if (!(width > how.tolerance) || !(curvature < 0)) return at(u, BranchEnd::merged, n);
+      const double peak = lo - lo_df / curvature;
+      const double peak_value = lo_f - lo_df * lo_df / (2 * curvature);
       // Both sides' tangents below zero across the whole bracket, and the
       // parabola through them too: the residual cannot reach zero here.
-      const bool tangents_below = lo_g + lo_dg * width < 0 && right_g - right_dg * width < 0;
-      if (tangents_below && peak_value < 0) return {y, BranchEnd::merged, n};
+      const bool tangents_below = lo_f + lo_df * width < 0 && right_f - right_df * width < 0;
+      if (tangents_below && peak_value < 0) return at(u, BranchEnd::merged, n);
       // A peak estimated at the very edge of the bracket would shrink it by
       // next to nothing: halve it instead.
       const double margin = width / 16;
       next = (peak > lo + margin && peak < right - margin) ? peak : 0.5 * (lo + right);
     }
-    y = next;
+    u = next;
   }
-  return {y, BranchEnd::exhausted, how.max_evaluations};
+  return at(u, BranchEnd::exhausted, how.max_evaluations);
 }
