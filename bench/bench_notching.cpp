@@ -4,11 +4,11 @@
 // changes the range (and, later, a dimension). On one thread, on two and on
 // one per hardware thread (argument 0); and the drawing alone.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "display/notching_screen.h"
 #include "engine/records/dimension_table.h"
@@ -61,7 +61,12 @@ void BM_NotchingScreenRecomputeAndDraw(benchmark::State& state) {
   state.counters["settings"] = static_cast<double>(screen.rows.size());
   state.counters["threads"] = screen.workspace.threads();
 }
-BENCHMARK(BM_NotchingScreenRecomputeAndDraw)->Arg(1)->Arg(2)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NotchingScreenRecomputeAndDraw)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_NotchingScreenDrawOnly(benchmark::State& state) {
   open_screen();

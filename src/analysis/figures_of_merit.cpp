@@ -31,7 +31,8 @@ FiguresOfMerit figures_of_merit(std::span<const NotchingRow> rows) {
     const double deg = row.setting.angle_deg;
     const double difference =
         std::fabs(*row.events.percent[head_cut_off] - *row.events.percent[crank_cut_off]);
-    take_larger(row.direction > 0 ? f.forward_cut_off_difference : f.back_cut_off_difference, difference, deg);
+    take_larger(row.direction > 0 ? f.forward_cut_off_difference : f.back_cut_off_difference, difference,
+                deg);
     for (const auto& lead : {row.events.head_lead, row.events.crank_lead}) {
       if (!lead) continue;
       take_smaller(f.lead_min, *lead, deg);

@@ -9,7 +9,7 @@
 
 #include "analysis/notching_table.h"
 
-constexpr double working_cut_off_low = 15;   // percent of stroke
+constexpr double working_cut_off_low = 15;  // percent of stroke
 constexpr double working_cut_off_high = 75;
 
 // A figure and the setting (degrees) where it occurs.

@@ -27,16 +27,24 @@ std::string optional_number(const std::optional<double>& value) { return value ?
 // (percentages), lead, maximum port opening.
 std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
   if (head)
-    return {f.percent[head_cut_off], f.percent[head_exhaust], f.percent[head_compression],
-            f.percent[head_admission], f.head_lead, f.head_opening};
-  return {f.percent[crank_cut_off], f.percent[crank_exhaust], f.percent[crank_compression],
-          f.percent[crank_admission], f.crank_lead, f.crank_opening};
+    return {f.percent[head_cut_off],
+            f.percent[head_exhaust],
+            f.percent[head_compression],
+            f.percent[head_admission],
+            f.head_lead,
+            f.head_opening};
+  return {f.percent[crank_cut_off],
+          f.percent[crank_exhaust],
+          f.percent[crank_compression],
+          f.percent[crank_admission],
+          f.crank_lead,
+          f.crank_opening};
 }
 
 constexpr std::array<const char*, joint_count> joint_names{
-    "axle",        "top_ecc",          "bottom_ecc",    "top_pin", "bottom_pin",
-    "lifting_pin", "arm_pin",          "link_centre",   "lift_line_centre",
-    "lift_line_mid", "die",            "weighshaft",    nullptr,   "crank_pin", "crosshead"};
+    "axle",        "top_ecc",    "bottom_ecc",  "top_pin",          "bottom_pin",
+    "lifting_pin", "arm_pin",    "link_centre", "lift_line_centre", "lift_line_mid",
+    "die",         "weighshaft", nullptr,       "crank_pin",        "crosshead"};
 
 void append_padded(std::string& line, const std::string& text, int width) {
   if (static_cast<int>(text.size()) < width) line.append(static_cast<size_t>(width) - text.size(), ' ');
@@ -68,7 +76,8 @@ std::string at_setting(const std::optional<FigureAtSetting>& f, const char* form
 const char* const notching_csv_header =
     "setting_deg,direction,assembled,lock_crank_deg,lock_reason,"
     "head_cut_off_pct,head_release_pct,head_compression_pct,head_admission_pct,head_lead,head_max_opening,"
-    "crank_cut_off_pct,crank_release_pct,crank_compression_pct,crank_admission_pct,crank_lead,crank_max_opening,"
+    "crank_cut_off_pct,crank_release_pct,crank_compression_pct,crank_admission_pct,crank_lead,crank_max_"
+    "opening,"
     "die_slip,link_angle_min_deg,link_angle_max_deg,valve_travel,die_deflection";
 
 std::string csv_field(const std::string& text) {
@@ -97,7 +106,8 @@ std::string notching_csv(std::span<const NotchingRow> rows) {
       add_field(line, "");
       add_field(line, "");
       for (bool head : {true, false})
-        for (const std::optional<double>& f : end_figures(r.events, head)) add_field(line, optional_number(f));
+        for (const std::optional<double>& f : end_figures(r.events, head))
+          add_field(line, optional_number(f));
       add_field(line, optional_number(r.die_slip));
       add_field(line, number(r.link_angle_min * degrees_per_radian));
       add_field(line, number(r.link_angle_max * degrees_per_radian));
@@ -151,18 +161,20 @@ std::string notching_text(std::span<const NotchingRow> rows, const FiguresOfMeri
     out += line + "\n";
   }
 
-  out += "\nFigures of merit (settings with cut-off 15 to 75 %: " + std::to_string(merit.working_settings) + ")\n";
-  out += "  Largest cut-off difference, forward gear  " + at_setting(merit.forward_cut_off_difference, "%.2f", " %") +
-         "\n";
-  out += "  Largest cut-off difference, back gear     " + at_setting(merit.back_cut_off_difference, "%.2f", " %") +
-         "\n";
+  out += "\nFigures of merit (settings with cut-off 15 to 75 %: " + std::to_string(merit.working_settings) +
+         ")\n";
+  out += "  Largest cut-off difference, forward gear  " +
+         at_setting(merit.forward_cut_off_difference, "%.2f", " %") + "\n";
+  out += "  Largest cut-off difference, back gear     " +
+         at_setting(merit.back_cut_off_difference, "%.2f", " %") + "\n";
   out += "  Lead                                      ";
   if (merit.lead_min && merit.lead_max)
-    out += number(merit.lead_min->value, "%.3f") + " to " + number(merit.lead_max->value, "%.3f") + " (range " +
-           number(merit.lead_max->value - merit.lead_min->value, "%.3f") + ")\n";
+    out += number(merit.lead_min->value, "%.3f") + " to " + number(merit.lead_max->value, "%.3f") +
+           " (range " + number(merit.lead_max->value - merit.lead_min->value, "%.3f") + ")\n";
   else
     out += "-\n";
-  out += "  Largest die slip                          " + at_setting(merit.largest_die_slip, "%.3f", "") + "\n";
+  out +=
+      "  Largest die slip                          " + at_setting(merit.largest_die_slip, "%.3f", "") + "\n";
   return out;
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr double degrees_per_radian = 180 / 3.141592653589793;
-constexpr double step_slack = 1e-6;     // of a step: rounding in from + k * step
+constexpr double step_slack = 1e-6;  // of a step: rounding in from + k * step
 constexpr double same_setting_deg = 1e-6;
 
 // The number of settings of a sound range.
@@ -23,7 +23,8 @@ std::optional<std::string> notching_range_fault(const NotchingRange& r) {
   if (!(r.step_deg > 0)) return std::string("the step must be more than 0");
   if (r.from_deg > r.to_deg) return std::string("the first angle must not be above the last");
   if (std::fabs(r.from_deg) > max_notching_angle_deg || std::fabs(r.to_deg) > max_notching_angle_deg) {
-    std::snprintf(text, sizeof text, "the angles must lie within %g degrees of mid-gear", max_notching_angle_deg);
+    std::snprintf(text, sizeof text, "the angles must lie within %g degrees of mid-gear",
+                  max_notching_angle_deg);
     return std::string(text);
   }
   // Within the angle limit the quotient is finite; the count is checked

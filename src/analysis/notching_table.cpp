@@ -34,7 +34,8 @@ unsigned usable_processors() {
 // as the main loop and the lifting-arm adjustment choose.
 int16_t direction_of(double angle_rad) { return angle_rad < 0 ? -1 : 1; }
 
-void compute_row(const NotchingInput& input, const NotchingSetting& setting, SweepResult& work, NotchingRow& row) {
+void compute_row(const NotchingInput& input, const NotchingSetting& setting, SweepResult& work,
+                 NotchingRow& row) {
   row = NotchingRow{};
   row.setting = setting;
   row.direction = direction_of(setting.angle_rad);
@@ -76,8 +77,10 @@ void compute_notching_table(const NotchingInput& input, std::span<const Notching
   // A thread is worth starting for two sweeps or more: starting one costs
   // about as much as a sweep.
   const size_t pairs = (settings.size() + 1) / 2;
-  const unsigned workers = static_cast<unsigned>(std::min<size_t>(workspace.threads_, std::max<size_t>(pairs, 1)));
-  while (workspace.slots_.size() < workers) workspace.slots_.push_back(std::make_unique<NotchingWorkspace::Slot>());
+  const unsigned workers =
+      static_cast<unsigned>(std::min<size_t>(workspace.threads_, std::max<size_t>(pairs, 1)));
+  while (workspace.slots_.size() < workers)
+    workspace.slots_.push_back(std::make_unique<NotchingWorkspace::Slot>());
 
   // Each worker takes the next setting not yet taken; every row is written
   // by exactly one worker, into its own place.

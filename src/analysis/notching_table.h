@@ -60,8 +60,8 @@ class NotchingWorkspace {
   struct Slot;  // one worker's sweep output
 
  private:
-  friend void compute_notching_table(const NotchingInput&, std::span<const NotchingSetting>, NotchingWorkspace&,
-                                     std::vector<NotchingRow>&);
+  friend void compute_notching_table(const NotchingInput&, std::span<const NotchingSetting>,
+                                     NotchingWorkspace&, std::vector<NotchingRow>&);
   unsigned threads_;
   std::vector<std::unique_ptr<Slot>> slots_;
 };

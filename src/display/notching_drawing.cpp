@@ -2,6 +2,8 @@
 // and the keys; the plots are in notching_plots.cpp. Text lines are placed
 // a text height apart, worked out from the font in use, so the table keeps
 // its lines whatever the screen's size.
+#include "display/notching_drawing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 #include "display/display_text.h"
 #include "display/figure_text.h"
-#include "display/notching_drawing.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
@@ -21,7 +22,8 @@ constexpr double line_gap_px = 3;
 
 constexpr const char* title_format = " NOTCHING TABLE     Engine: %s";
 constexpr const char* locks_format = "cannot be assembled: it locks at crank angle %d deg (%s)";
-constexpr const char* range_format = "Settings %.1f to %.1f deg, step %.1f.   > the pass: %.1f deg, equal leads at %.1f deg";
+constexpr const char* range_format =
+    "Settings %.1f to %.1f deg, step %.1f.   > the pass: %.1f deg, equal leads at %.1f deg";
 constexpr const char* rows_format = "Rows %d-%d of %d";
 
 constexpr const char* merit_title = "FIGURES OF MERIT  (settings with cut-off 15 to 75 %)";
@@ -38,10 +40,8 @@ struct KeyLine {
   const char* what;
 };
 constexpr KeyLine key_lines[] = {
-    {"F  f", "first setting  +1 / -1 deg"},
-    {"T  t", "last setting  +1 / -1 deg"},
-    {"S  s", "step  larger / smaller"},
-    {"PgUp  PgDn", "scroll the rows"},
+    {"F  f", "first setting  +1 / -1 deg"}, {"T  t", "last setting  +1 / -1 deg"},
+    {"S  s", "step  larger / smaller"},     {"PgUp  PgDn", "scroll the rows"},
     {"M  or  Esc", "back to the menu"},
 };
 
@@ -82,13 +82,22 @@ double at(double px) { return px / table_px; }
 // The figures of one cylinder end in the order of end_columns.
 std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
   if (head)
-    return {f.percent[head_cut_off], f.percent[head_exhaust], f.percent[head_compression],
-            f.percent[head_admission], f.head_lead, f.head_opening};
-  return {f.percent[crank_cut_off], f.percent[crank_exhaust], f.percent[crank_compression],
-          f.percent[crank_admission], f.crank_lead, f.crank_opening};
+    return {f.percent[head_cut_off],
+            f.percent[head_exhaust],
+            f.percent[head_compression],
+            f.percent[head_admission],
+            f.head_lead,
+            f.head_opening};
+  return {f.percent[crank_cut_off],
+          f.percent[crank_exhaust],
+          f.percent[crank_compression],
+          f.percent[crank_admission],
+          f.crank_lead,
+          f.crank_opening};
 }
 
-void figure_right(const Panel& p, double right_px, double v, const char* format, std::optional<double> value) {
+void figure_right(const Panel& p, double right_px, double v, const char* format,
+                  std::optional<double> value) {
   text_right(p, at(right_px), v, format_figure(format, value).c_str());
 }
 
@@ -130,7 +139,9 @@ void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
   set_colour(row.assembled() ? blue : red);
   figure_right(p, setting_column.right_px, v, setting_column.format, row.setting.angle_deg);
   if (!row.assembled()) {
-    if (!row.setting.is_pass) panel_bar(p, at(head_group_px), v - pitch * 0.9, at(table_px - head_group_px - 2 * marker_px), pitch * 0.95, white);
+    if (!row.setting.is_pass)
+      panel_bar(p, at(head_group_px), v - pitch * 0.9, at(table_px - head_group_px - 2 * marker_px),
+                pitch * 0.95, white);
     panel_printf(p, at(head_group_px + 12), v, locks_format, row.lock->crank_angle_deg,
                  assembly_fault_text(row.lock->fault));
     return;
@@ -173,8 +184,8 @@ void draw_table(NotchingScreen& s) {
 
   set_colour(blue);
   const double pass_deg = s.pass_angle_rad.value_or(0) * degrees_per_radian;
-  panel_printf(p, at(marker_px + 2), status_v, range_format, s.range.from_deg, s.range.to_deg, s.range.step_deg,
-               pass_deg, s.equal_lead_deg);
+  panel_printf(p, at(marker_px + 2), status_v, range_format, s.range.from_deg, s.range.to_deg,
+               s.range.step_deg, pass_deg, s.equal_lead_deg);
   if (count > s.visible_rows) {
     char text[panel_text_buffer];
     std::snprintf(text, sizeof text, rows_format, s.first_row + 1, last, count);

@@ -74,13 +74,26 @@ NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan)
 
   NotchingRange r = screen.range;
   switch (key) {
-    case 'F': r.from_deg += range_key_step_deg; break;
-    case 'f': r.from_deg -= range_key_step_deg; break;
-    case 'T': r.to_deg += range_key_step_deg; break;
-    case 't': r.to_deg -= range_key_step_deg; break;
-    case 'S': r.step_deg = next_step(r.step_deg, true); break;
-    case 's': r.step_deg = next_step(r.step_deg, false); break;
-    default: return NotchingKeyAction::none;
+    case 'F':
+      r.from_deg += range_key_step_deg;
+      break;
+    case 'f':
+      r.from_deg -= range_key_step_deg;
+      break;
+    case 'T':
+      r.to_deg += range_key_step_deg;
+      break;
+    case 't':
+      r.to_deg -= range_key_step_deg;
+      break;
+    case 'S':
+      r.step_deg = next_step(r.step_deg, true);
+      break;
+    case 's':
+      r.step_deg = next_step(r.step_deg, false);
+      break;
+    default:
+      return NotchingKeyAction::none;
   }
   return try_range(screen, r) ? NotchingKeyAction::recompute : NotchingKeyAction::none;
 }

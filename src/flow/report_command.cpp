@@ -118,8 +118,8 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       }
     }
     const std::string name(arg);
-    const bool takes_value =
-        arg == "--report" || arg == "--motion" || arg == "--angles" || arg == "--angle" || arg == "--equal-lead";
+    const bool takes_value = arg == "--report" || arg == "--motion" || arg == "--angles" ||
+                             arg == "--angle" || arg == "--equal-lead";
     if (!takes_value && arg != "--csv") return usage_error("unknown argument '%s' for a report", name);
     if (inline_value && !takes_value) return usage_error("%s takes no value", name);
     std::string value;
@@ -163,8 +163,10 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       o.csv = true;
     }
   }
-  if (seen_report && seen_motion) return usage_error("%s", "--report and --motion are two reports: ask for one");
-  if (seen_report && seen_angle) return usage_error("%s", "--angle goes with --motion; --report takes --angles");
+  if (seen_report && seen_motion)
+    return usage_error("%s", "--report and --motion are two reports: ask for one");
+  if (seen_report && seen_angle)
+    return usage_error("%s", "--angle goes with --motion; --report takes --angles");
   if (seen_motion && (seen_angles || o.csv))
     return usage_error("%s", "--angles and --csv go with --report; --motion takes --angle and is CSV");
   if (seen_motion && !seen_angle) return usage_error("%s", "--motion needs --angle A");
@@ -194,8 +196,9 @@ std::optional<std::vector<EngineRecord>> read_records(std::string& failure) {
 std::string listed_names(const std::vector<EngineRecord>& records) {
   std::vector<std::string> names;
   for (const EngineRecord& r : records) names.push_back(record_name(r));
-  std::stable_sort(names.begin(), names.end(),
-                   [](const std::string& a, const std::string& b) { return compare_names(a.c_str(), b.c_str()) < 0; });
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return compare_names(a.c_str(), b.c_str()) < 0;
+  });
   std::string list;
   for (const std::string& n : names) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
   return list;
@@ -228,7 +231,8 @@ bool is_report_command(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     for (std::string_view option : {"--report", "--motion"})
-      if (arg == option || (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '='))
+      if (arg == option ||
+          (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '='))
         return true;
   }
   return false;
@@ -272,14 +276,13 @@ int run_report_command(int argc, char** argv) {
                           "\"; the engines there are " + listed_names(*records));
   }
   const std::string name = record_name(*engine);
-  const std::string took =
-      "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
+  const std::string took = "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
   const GearModel& gear = engine->gear;
 
   const MidGear mid = find_mid_gear_angle(gear);
   if (mid.fault != AssemblyFault::none)
-    return report_failure("the gear of \"" + name + "\" cannot be assembled at mid-gear: " +
-                          assembly_fault_text(mid.fault));
+    return report_failure("the gear of \"" + name +
+                          "\" cannot be assembled at mid-gear: " + assembly_fault_text(mid.fault));
 
   // The valve reference, from the sweep at the equal-lead setting.
   auto work = std::make_unique<SweepResult>();
@@ -317,10 +320,11 @@ int run_report_command(int argc, char** argv) {
     return finish_output();
   }
   print("Notching table of the " + took + "\n");
-  print("Mid-gear: lifting arm at " + degrees(mid.angle * 180 / 3.141592653589793) +
-        " deg to the horizontal (positive downwards); equal leads set at " + degrees(o.equal_lead_deg) +
-        " deg.\nSettings in degrees from mid-gear (positive downwards); events in % of the stroke, lengths in "
-        "the engine's unit.\n\n");
+  print(
+      "Mid-gear: lifting arm at " + degrees(mid.angle * 180 / 3.141592653589793) +
+      " deg to the horizontal (positive downwards); equal leads set at " + degrees(o.equal_lead_deg) +
+      " deg.\nSettings in degrees from mid-gear (positive downwards); events in % of the stroke, lengths in "
+      "the engine's unit.\n\n");
   print(notching_text(rows, figures_of_merit(rows)));
   return finish_output();
 }

@@ -1,11 +1,11 @@
 // The figures of merit over rows made for each case: which settings count
 // as working, the larger cut-off difference of each gear, the leads' range
 // and the largest die slip over the working settings only.
+#include "analysis/figures_of_merit.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "analysis/figures_of_merit.h"
 
 namespace {
 
@@ -35,11 +35,11 @@ TEST(FiguresOfMerit, OnlyTheWorkingSettingsOfEachGearCount) {
       row(-20, 70, 74, 0.030, 0.028, 0.20),  // back, difference 4
       row(-10, 40, 37, 0.050, 0.047, 0.10),  // back, difference 3
       locked(-5),
-      row(0, 10, 12, 0.080, 0.079, 0.01),    // mid-gear: below 15 %, left out
-      row(5, 14, 16, 0.070, 0.068, 0.02),    // mean exactly 15: counts, difference 2
-      row(10, 30, 36.5, 0.060, 0.055, 0.05), // forward, difference 6.5
-      row(15, 76, 74, 0.040, 0.036, 0.15),   // mean exactly 75: counts, difference 2
-      row(20, 77, 80, 0.010, 0.009, 0.40),   // beyond 75 %: left out
+      row(0, 10, 12, 0.080, 0.079, 0.01),            // mid-gear: below 15 %, left out
+      row(5, 14, 16, 0.070, 0.068, 0.02),            // mean exactly 15: counts, difference 2
+      row(10, 30, 36.5, 0.060, 0.055, 0.05),         // forward, difference 6.5
+      row(15, 76, 74, 0.040, 0.036, 0.15),           // mean exactly 75: counts, difference 2
+      row(20, 77, 80, 0.010, 0.009, 0.40),           // beyond 75 %: left out
       row(25, std::nullopt, 50, 0.001, 0.002, 0.5),  // a cut-off not found: left out
   };
   const FiguresOfMerit f = figures_of_merit(rows);
@@ -60,7 +60,8 @@ TEST(FiguresOfMerit, OnlyTheWorkingSettingsOfEachGearCount) {
 }
 
 TEST(FiguresOfMerit, NoWorkingSettingGivesNoFigures) {
-  const std::vector<NotchingRow> rows = {row(-25, 90, 88, 0.02, 0.02, 0.3), locked(0), row(5, 5, 6, 0.07, 0.07, 0.02)};
+  const std::vector<NotchingRow> rows = {row(-25, 90, 88, 0.02, 0.02, 0.3), locked(0),
+                                         row(5, 5, 6, 0.07, 0.07, 0.02)};
   const FiguresOfMerit f = figures_of_merit(rows);
   EXPECT_EQ(f.working_settings, 0);
   EXPECT_FALSE(f.forward_cut_off_difference);

@@ -2,13 +2,13 @@
 // each position puts the die at a chosen distance along the slot from the
 // middle of the link, with the link swung and shifted as a real one is, so
 // the slip is known before the code measures it.
+#include "analysis/link_motion.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "analysis/link_motion.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ void place_link(MotionTable& m, const HandLink& link, int i, double psi, double 
   };
   set(link_centre, cx, cy);
   set(die, x, 0);
-  set(top_pin, cx + link.rod * std::cos(psi + side * half_chord), cy + link.rod * std::sin(psi + side * half_chord));
+  set(top_pin, cx + link.rod * std::cos(psi + side * half_chord),
+      cy + link.rod * std::sin(psi + side * half_chord));
   set(bottom_pin, cx + link.rod * std::cos(psi - side * half_chord),
       cy + link.rod * std::sin(psi - side * half_chord));
 }
@@ -55,10 +56,10 @@ GearModel gear_of(const HandLink& link) {
 TEST(DieSlip, TheDieRunsAlongTheSlotAsPlacedWhateverTheLinkDoes) {
   struct Case {
     const char* what;
-    double middle;      // where the die runs about, along the slot
-    double amplitude;   // half its run
-    double swing_deg;   // the link's swing either side
-    double shift;       // the link's to-and-fro along the line of stroke
+    double middle;     // where the die runs about, along the slot
+    double amplitude;  // half its run
+    double swing_deg;  // the link's swing either side
+    double shift;      // the link's to-and-fro along the line of stroke
     bool mirror;
   };
   const Case cases[] = {

@@ -1,13 +1,13 @@
 // The settings of a notching table: the range stepped from its first
 // setting, the pass's own setting always among them, and the ranges that
 // cannot make a table refused with a reason.
+#include "analysis/notching_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include "analysis/notching_settings.h"
 
 namespace {
 
@@ -28,11 +28,19 @@ TEST(NotchingSettings, TheRangeSteppedWithThePassInItsPlace) {
   };
   const Case cases[] = {
       {"default range", {}, std::nullopt, {-25, -20, -15, -10, -5, 0, 5, 10, 15, 20, 25}, -1},
-      {"the pass on a range setting takes its place", {}, pass_20, {-25, -20, -15, -10, -5, 0, 5, 10, 15, 20, 25}, 9},
+      {"the pass on a range setting takes its place",
+       {},
+       pass_20,
+       {-25, -20, -15, -10, -5, 0, 5, 10, 15, 20, 25},
+       9},
       {"the pass between two settings", {-10, 10, 10}, 7.5 * radians_per_degree, {-10, 0, 7.5, 10}, 2},
       {"the pass beyond the range", {0, 10, 5}, -12 * radians_per_degree, {-12, 0, 5, 10}, 0},
       {"a step that does not reach the end", {-5, 6, 4}, std::nullopt, {-5, -1, 3}, -1},
-      {"tenths reach their end", {0, 1, 0.1}, std::nullopt, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}, -1},
+      {"tenths reach their end",
+       {0, 1, 0.1},
+       std::nullopt,
+       {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1},
+       -1},
       {"one setting", {12, 12, 5}, std::nullopt, {12}, -1},
       {"a refused range gives the pass alone", {10, -10, 5}, pass_20, {20}, 0},
   };

@@ -2,6 +2,8 @@
 // summary's figures exactly, a gear whose die cannot slip shows no slip, a
 // setting that locks says where and leaves the other rows as they are, and
 // threads change nothing.
+#include "analysis/notching_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "analysis/link_motion.h"
-#include "analysis/notching_table.h"
 #include "analysis/valve_events.h"
 #include "examples/sample_engines.h"
 #include "model/gear_state.h"
@@ -67,7 +68,8 @@ TEST_F(NotchingTable, TheRowAtThePassSettingHoldsTheSummarysFigures) {
   };
   // At full gear the admission comes within the last 2 degrees before a
   // dead centre: its crossing is found through entry 180.
-  const Pass passes[] = {{15, std::nullopt}, {-10, std::nullopt}, {0, 20.0}, {5, -12.5}, {0, 7.3}, {0, 25.0}, {0, -25.0}};
+  const Pass passes[] = {{15, std::nullopt}, {-10, std::nullopt}, {0, 20.0}, {5, -12.5},
+                         {0, 7.3},           {0, 25.0},           {0, -25.0}};
   for (const Engine& e : sample_engines_list) {
     for (const Pass& pass : passes) {
       SCOPED_TRACE(std::string(e.name) + ", equal leads at " + std::to_string(pass.equal_lead_deg));
@@ -224,7 +226,7 @@ TEST_F(NotchingTable, AnyNumberOfThreadsGivesTheSameRows) {
   for (unsigned threads : {2u, 5u, 64u}) {
     SCOPED_TRACE(threads);
     NotchingWorkspace workspace(threads);
-    std::vector<NotchingRow> rows(3);  // whatever it held before
+    std::vector<NotchingRow> rows(3);          // whatever it held before
     for (int round = 0; round < 2; ++round) {  // the workspace used again
       compute_notching_table(input, settings, workspace, rows);
       ASSERT_EQ(rows.size(), reference.size());

@@ -1,10 +1,11 @@
 // The notching screen: what each key does to the range and the scroll
 // position, the pass's row marked and locked settings said in red, the
 // screen at other sizes, and the way back to the menu.
+#include "display/notching_screen.h"
+
 #include <string>
 #include <vector>
 
-#include "display/notching_screen.h"
 #include "display_fixture.h"
 #include "examples/sample_engines.h"
 #include "platform/keyboard.h"
@@ -170,7 +171,8 @@ TEST_F(NotchingScreenTest, ThePassIsMarkedAndLockedSettingsSaySoInRed) {
   // The way back: the screen cleared to the light grey of the menu.
   show_notching_table(e);
   const Framebuffer& after = framebuffer();
-  EXPECT_EQ(count_colour(after, {0, 0, after.width - 1, after.height - 1}, light_grey), after.width * after.height);
+  EXPECT_EQ(count_colour(after, {0, 0, after.width - 1, after.height - 1}, light_grey),
+            after.width * after.height);
 }
 
 TEST_F(NotchingScreenTest, TheScreenFitsOtherSizes) {

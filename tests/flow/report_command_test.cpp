@@ -3,6 +3,8 @@
 // against the "results.txt" of a pass, the engine chosen as the selection
 // chooses it, and every way of getting it wrong with its message and status.
 // Nothing is ever written.
+#include "flow/report_command.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +18,6 @@
 #include "engine/records/record_file.h"
 #include "examples/sample_engines.h"
 #include "flow/flow_fixture.h"
-#include "flow/report_command.h"
 
 namespace flow_test {
 namespace {
@@ -73,13 +74,17 @@ std::optional<double> number(const std::string& field) {
   return v;
 }
 
-const std::vector<std::string> expected_header = {
-    "setting_deg",         "direction",          "assembled",          "lock_crank_deg",
-    "lock_reason",         "head_cut_off_pct",   "head_release_pct",   "head_compression_pct",
-    "head_admission_pct",  "head_lead",          "head_max_opening",   "crank_cut_off_pct",
-    "crank_release_pct",   "crank_compression_pct", "crank_admission_pct", "crank_lead",
-    "crank_max_opening",   "die_slip",           "link_angle_min_deg", "link_angle_max_deg",
-    "valve_travel",        "die_deflection"};
+const std::vector<std::string> expected_header = {"setting_deg",         "direction",
+                                                  "assembled",           "lock_crank_deg",
+                                                  "lock_reason",         "head_cut_off_pct",
+                                                  "head_release_pct",    "head_compression_pct",
+                                                  "head_admission_pct",  "head_lead",
+                                                  "head_max_opening",    "crank_cut_off_pct",
+                                                  "crank_release_pct",   "crank_compression_pct",
+                                                  "crank_admission_pct", "crank_lead",
+                                                  "crank_max_opening",   "die_slip",
+                                                  "link_angle_min_deg",  "link_angle_max_deg",
+                                                  "valve_travel",        "die_deflection"};
 
 // A CSV table by column name, one map per row.
 std::vector<std::map<std::string, std::string>> rows_of(const Csv& csv) {
@@ -127,7 +132,8 @@ TEST_F(ReportTest, TheCsvReadsBackAsTheTable) {
     EXPECT_EQ(row.at("assembled"), "yes");
     EXPECT_EQ(row.at("lock_crank_deg"), "");
     for (size_t f = 5; f < expected_header.size(); ++f)
-      EXPECT_TRUE(number(csv.records[k + 1][f])) << expected_header[f] << " '" << csv.records[k + 1][f] << "'";
+      EXPECT_TRUE(number(csv.records[k + 1][f]))
+          << expected_header[f] << " '" << csv.records[k + 1][f] << "'";
   }
 
   // The figures as the sample engine has them: at 20 degrees either way the
@@ -192,8 +198,8 @@ TEST_F(ReportTest, TheTableToReadWithALockedSetting) {
   const ProcessResult r = report({"--report", "Shorthanger", "--angles", "10:25:5"});
   ASSERT_EQ(r.status, 0) << describe(r);
   EXPECT_TRUE(r.out.starts_with("Notching table of the engine \"Shorthanger\"")) << r.out;
-  EXPECT_NE(r.out.find("\n    20.0   cannot be assembled: it locks at crank angle " + rows[2].at("lock_crank_deg") +
-                       " deg (the hanger cannot reach the lifting arm)\n"),
+  EXPECT_NE(r.out.find("\n    20.0   cannot be assembled: it locks at crank angle " +
+                       rows[2].at("lock_crank_deg") + " deg (the hanger cannot reach the lifting arm)\n"),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\n    10.0   "), std::string::npos);
@@ -243,13 +249,24 @@ TEST_F(ReportTest, FailuresSayWhatIsWrongAndEndWithStatus1) {
   const Case cases[] = {
       {"no record file", std::nullopt, {"--report", "Jubi"}, {"cannot open lkw_data.dat: No such file"}},
       {"an empty record file", std::string(), {"--report", "Jubi"}, {"lkw_data.dat holds no engines"}},
-      {"no such engine", samples, {"--report", "Nope"}, {"no engine in lkw_data.dat matches \"Nope\"", "\"Express18x26\", \"Jubilee5in\""}},
+      {"no such engine",
+       samples,
+       {"--report", "Nope"},
+       {"no engine in lkw_data.dat matches \"Nope\"", "\"Express18x26\", \"Jubilee5in\""}},
       {"no such engine for the motion", samples, {"--motion", "Jubj", "--angle", "5"}, {"matches \"Jubj\""}},
-      {"a gear that cannot close at mid-gear", record_bytes({make_record("Noreach", no_reach)}),
-       {"--report", "Nore"}, {"\"Noreach\" cannot be assembled at mid-gear: the hanger cannot reach the lifting arm"}},
-      {"an equal-lead setting that locks", samples, {"--report", "Jubi", "--equal-lead", "90"},
-       {"at the equal-lead setting 90.0 deg: it locks at crank angle 0 deg (the hanger cannot reach the lifting arm)"}},
-      {"a motion setting that locks", samples, {"--motion", "Jubi", "--angle", "90"}, {"cannot be assembled at 90.0 deg"}},
+      {"a gear that cannot close at mid-gear",
+       record_bytes({make_record("Noreach", no_reach)}),
+       {"--report", "Nore"},
+       {"\"Noreach\" cannot be assembled at mid-gear: the hanger cannot reach the lifting arm"}},
+      {"an equal-lead setting that locks",
+       samples,
+       {"--report", "Jubi", "--equal-lead", "90"},
+       {"at the equal-lead setting 90.0 deg: it locks at crank angle 0 deg (the hanger cannot reach the "
+        "lifting arm)"}},
+      {"a motion setting that locks",
+       samples,
+       {"--motion", "Jubi", "--angle", "90"},
+       {"cannot be assembled at 90.0 deg"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
