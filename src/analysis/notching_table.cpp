@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #if defined(__linux__)
@@ -95,7 +96,13 @@ void compute_notching_table(const NotchingInput& input, std::span<const Notching
   {
     std::vector<std::jthread> helpers;
     helpers.reserve(workers - 1);
-    for (unsigned w = 1; w < workers; ++w) helpers.emplace_back([&, w] { work(workspace.slots_[w]->sweep); });
+    for (unsigned w = 1; w < workers; ++w) {
+      try {
+        helpers.emplace_back([&, w] { work(workspace.slots_[w]->sweep); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the ones started take the rest
+      }
+    }
     work(workspace.slots_[0]->sweep);
   }  // the helpers have joined: every row is written
 }

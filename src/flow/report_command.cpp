@@ -59,11 +59,8 @@ struct ReportOptions {
 };
 
 // A bad command line: what was wrong, then the usage; status 2.
-int usage_error(const char* format, const std::string& what = "") {
-  std::fputs("linkwright: ", stderr);
-  std::fprintf(stderr, format, what.c_str());
-  std::fputs("\n\n", stderr);
-  std::fputs(report_usage, stderr);
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "linkwright: %s\n\n%s", message.c_str(), report_usage);
   return 2;
 }
 
@@ -120,8 +117,8 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     const std::string name(arg);
     const bool takes_value = arg == "--report" || arg == "--motion" || arg == "--angles" ||
                              arg == "--angle" || arg == "--equal-lead";
-    if (!takes_value && arg != "--csv") return usage_error("unknown argument '%s' for a report", name);
-    if (inline_value && !takes_value) return usage_error("%s takes no value", name);
+    if (!takes_value && arg != "--csv") return usage_error("unknown argument '" + name + "' for a report");
+    if (inline_value && !takes_value) return usage_error(name + " takes no value");
     std::string value;
     if (takes_value) {
       if (inline_value) {
@@ -129,9 +126,9 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        return usage_error("%s needs a value", name);
+        return usage_error(name + " needs a value");
       }
-      if (value.empty()) return usage_error("%s needs a value", name);
+      if (value.empty()) return usage_error(name + " needs a value");
     }
 
     auto once = [&](bool& seen) {
@@ -140,20 +137,20 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       return first;
     };
     if (arg == "--report" || arg == "--motion") {
-      if (!once(arg == "--report" ? seen_report : seen_motion)) return usage_error("%s is given twice", name);
+      if (!once(arg == "--report" ? seen_report : seen_motion)) return usage_error(name + " is given twice");
       o.report = arg == "--report";
       o.name = value;
     } else if (arg == "--angles") {
-      if (!once(seen_angles)) return usage_error("%s is given twice", name);
+      if (!once(seen_angles)) return usage_error(name + " is given twice");
       const std::optional<NotchingRange> r = parse_angles(value);
-      if (!r) return usage_error("--angles wants FROM:TO:STEP in degrees, not '%s'", value);
-      if (const auto fault = notching_range_fault(*r)) return usage_error("--angles: %s", *fault);
+      if (!r) return usage_error("--angles wants FROM:TO:STEP in degrees, not '" + value + "'");
+      if (const auto fault = notching_range_fault(*r)) return usage_error("--angles: " + *fault);
       o.angles = *r;
     } else if (arg == "--angle" || arg == "--equal-lead") {
-      if (!once(arg == "--angle" ? seen_angle : seen_lead)) return usage_error("%s is given twice", name);
+      if (!once(arg == "--angle" ? seen_angle : seen_lead)) return usage_error(name + " is given twice");
       const std::optional<double> deg = parse_number(value);
-      if (!deg) return usage_error((name + " wants an angle in degrees, not '%s'").c_str(), value);
-      if (const auto fault = angle_fault(*deg)) return usage_error((name + ": %s").c_str(), *fault);
+      if (!deg) return usage_error(name + " wants an angle in degrees, not '" + value + "'");
+      if (const auto fault = angle_fault(*deg)) return usage_error(name + ": " + *fault);
       if (arg == "--angle") {
         o.angle = *deg;
       } else {
@@ -163,13 +160,11 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       o.csv = true;
     }
   }
-  if (seen_report && seen_motion)
-    return usage_error("%s", "--report and --motion are two reports: ask for one");
-  if (seen_report && seen_angle)
-    return usage_error("%s", "--angle goes with --motion; --report takes --angles");
+  if (seen_report && seen_motion) return usage_error("--report and --motion are two reports: ask for one");
+  if (seen_report && seen_angle) return usage_error("--angle goes with --motion; --report takes --angles");
   if (seen_motion && (seen_angles || o.csv))
-    return usage_error("%s", "--angles and --csv go with --report; --motion takes --angle and is CSV");
-  if (seen_motion && !seen_angle) return usage_error("%s", "--motion needs --angle A");
+    return usage_error("--angles and --csv go with --report; --motion takes --angle and is CSV");
+  if (seen_motion && !seen_angle) return usage_error("--motion needs --angle A");
   return 0;
 }
 
