@@ -106,6 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"LiftingArmSwungRound", [](GearModel&) {}, 180, 0,
                     "The gear cannot be assembled at crank angle 0 deg: the hanger cannot reach "
                     "the lifting arm"},
+        // An arm setting beyond any number of turns: no arm gets there.
+        FailureCase{"ArmSetBeyondAnyTurn", [](GearModel&) {}, 1e300, 0,
+                    "The gear cannot be assembled at crank angle 0 deg: the hanger cannot reach "
+                    "the lifting arm"},
         FailureCase{"PinsFartherApartThanTheLinkIsWide",
                     [](GearModel& g) { g.pin_spacing = 2 * g.ecc_rod_length + 1; }, 0, 0,
                     "The gear cannot be assembled at crank angle 0 deg: the pin spacing does not "

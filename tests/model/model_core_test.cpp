@@ -1,19 +1,38 @@
 // The model core on its own: a gear whose hanger residual has a mirror root
 // close by is solved as built, a sweep is a function of its input alone
-// (the same on any thread, nothing left over from the one before), the die
-// deflection preview is position 0 of the sweep, and a failure is a value.
+// (the same on any thread, nothing left over from the one before) that
+// allocates nothing, the die deflection preview is position 0 of the
+// sweep, and a failure is a value.
 #include "model/core/model_core.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "model_fixture.h"
 #include "support/sample_gears.h"
+
+// Every allocation of this test program is counted, so a test can see that
+// a stretch of code made none.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Out of line, so the compiler pairs each delete with its new, not with free.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -121,6 +140,19 @@ TEST(ModelCore, SweepsOnSeveralThreadsGiveWhatOneAfterAnotherGives) {
     EXPECT_EQ(alone[t]->link_angle_max, together[t]->link_angle_max);
     EXPECT_EQ(alone[t]->residual_evaluations, together[t]->residual_evaluations);
   }
+}
+
+TEST(ModelCore, ASweepAllocatesNothing) {
+  const SweepInput forward = input_for(sample_gears::full_size(), 18, 1);
+  const SweepInput locked = input_for(sample_gears::model_locomotive(), 90, 1);
+  auto result = std::make_unique<SweepResult>();
+  const long before = allocations.load();
+  const bool ok = sweep(forward, *result);
+  const bool failed = !sweep(locked, *result);
+  const long made = allocations.load() - before;
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(made, 0);
 }
 
 TEST(ModelCore, AFailureIsAValueNamingTheFaultAndTheCrankAngle) {

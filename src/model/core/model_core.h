@@ -24,9 +24,13 @@
 //   other root of the residual is a mirror assembly (the hanger turned over)
 //   that closes just as exactly, and is never returned. Where the gear locks
 //   (the two roots merge, so the hanger cannot reach past that crank angle)
-//   the sweep ends with AssemblyFault::hanger at that angle.
+//   the sweep ends with AssemblyFault::hanger at that angle; a lock on the
+//   arm's way to its setting (or a setting more than a turn from mid-gear)
+//   is a hanger fault at crank angle 0.
 // - Roots are polished to about 1e-12 of the gear's size, so a result does
 //   not depend on where its search began.
+// - A SweepResult is some 45 KB: a thread with a small stack keeps its
+//   results on the heap. Nothing in it is allocated by sweep().
 //
 // Model plane: origin at the crank-axle centre, x along the line of stroke
 // towards the crosshead and the link, y upwards; lengths in the unit of the
@@ -98,8 +102,8 @@ struct SweepInput {
 
 struct SweepFailure {
   AssemblyFault fault = AssemblyFault::none;
-  int crank_angle_deg =
-      0;  // 2 x the position that failed; 0 for a failure on the way to position 0
+  // 2 x the position that failed; 0 also for a failure on the way to position 0.
+  int crank_angle_deg = 0;
 };
 
 // One sweep's answer. On success positions 0 .. positions-1 are solved; a

@@ -206,9 +206,11 @@ class Sweeper {
     const double setting = in_.lifting_arm_angle;
     const double mid = in_.mid_gear_angle;
     if (!std::isfinite(setting) || !std::isfinite(mid)) return fail(AssemblyFault::not_finite, 0);
-    const int steps = static_cast<int>(std::ceil(std::fabs(setting) / arm_step_limit - 1e-9));
+    // Steps of at most arm_step_limit (a hair over it is not worth one more).
+    const double step_count = std::ceil(std::fabs(setting) / arm_step_limit - 1e-9);
     // More than a whole turn of the arm passes every place it can take.
-    if (steps > 180) return fail(AssemblyFault::hanger, 0);
+    if (!(step_count <= 180)) return fail(AssemblyFault::hanger, 0);
+    const int steps = static_cast<int>(step_count);
 
     LinkGeometry link = f_.link;
     place_arm(g_, f_, mid, link);
