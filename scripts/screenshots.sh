@@ -59,6 +59,8 @@ keep summary;        press ' '
 press 1                                     # animation
 for i in $(seq 1 69); do press ' '; done    # one crank position (2 degrees) per key
 keep animation;      press M
+press 7                                     # the notching table
+keep notching;       press M                # back to the menu
 press 6                                     # quit
 delay                                       # the screen at the end
 total=$shot

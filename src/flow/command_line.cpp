@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "flow/main_loop.h"
+#include "flow/report_command.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr const char* usage_text =
     "Usage: linkwright [--size WxH]\n"
     "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
+    "       linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
+    "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
     "       linkwright --help | --version\n"
     "\n"
     "Linkwright designs the shifting-link valve gear of a steam-engine cylinder.\n"
@@ -48,6 +51,9 @@ constexpr const char* usage_text =
     "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
     "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
     "               otherwise takes the largest multiple of 640x480 that fits)\n"
+    "  --report     the notching table of a stored engine on the standard output\n"
+    "  --motion     one setting's 180 crank positions as CSV (--report --help\n"
+    "               tells the options of both)\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
     "\n"
@@ -275,6 +281,12 @@ int run_to_status(HeadlessBackend* headless, bool in_window) {
 }  // namespace
 
 int linkwright_main(int argc, char** argv) {
+  // The reports print and end; they open no screen and read no keys.
+  if (is_report_command(argc, argv)) {
+    const int status = run_report_command(argc, argv);
+    std::fflush(nullptr);
+    return status;
+  }
   const std::optional<Options> parsed = parse_options(argc, argv);
   if (!parsed) {
     std::fputs(usage_text, stderr);

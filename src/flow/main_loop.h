@@ -10,7 +10,7 @@ constexpr const char* program_version = "Version C-3";
 extern int16_t quit_requested;
 extern Panel menu_panel;  // the menu's geometry, drawn afresh on every wait
 
-// Six entries; returns only after entry 5 (quit_requested 0: another pass)
+// Seven entries; returns only after entry 5 (quit_requested 0: another pass)
 // or entry 6 (quit_requested 1), both of which close the record file first.
 // Every other key code is ignored and the menu drawn again over itself.
 void run_main_menu();

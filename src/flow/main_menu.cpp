@@ -1,7 +1,8 @@
-// The main menu: six entries in a green panel at the upper left. Entries 1
-// to 4 come back to it; 5 and 6 close the record file and leave, telling
-// the main loop through quit_requested whether to run another pass.
+// The main menu: seven entries in a green panel at the upper left. Entries
+// 1 to 4 and 7 come back to it; 5 and 6 close the record file and leave,
+// telling the main loop through quit_requested whether to run another pass.
 #include "display/animation.h"
+#include "display/notching_screen.h"
 #include "display/valve_events.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
@@ -19,13 +20,14 @@ struct MenuLine {
 };
 
 constexpr MenuLine menu_lines[] = {
-    {0.9, "Enter choice: 1 --- 6"},
+    {0.9, "Enter choice: 1 --- 7"},
     {0.8, "1.  Animation"},
     {0.7, "2.  Summary of results"},
     {0.6, "3.  Adjust lifting arm"},
     {0.5, "4.  Save or Delete record"},
     {0.4, "5.  Modify this, or select"},
     {0.3, "    another engine?"},
+    {0.225, "7.  Notching table"},  // in the gap above Quit: 1 to 6 keep their places
     {0.15, "6.  Quit"},
 };
 
@@ -39,7 +41,7 @@ void draw_menu() {
   for (const MenuLine& line : menu_lines) panel_printf(menu_panel, 0.1, line.v, "%s", line.text);
 }
 
-// The animation and the summary draw over the whole screen: the menu is
+// The animation, the summary and the notching table draw over the whole screen: the menu is
 // painted out in the background colour first, and drawn on top afterwards.
 void erase_menu() { draw_menu_panel(light_grey, light_grey); }
 
@@ -51,7 +53,7 @@ void run_main_menu() {
   for (;;) {
     draw_menu();
     // Each code counts by itself: an extended key's 0 and its scan code are
-    // two codes, neither of them a choice unless it is 1 to 6.
+    // two codes, neither of them a choice unless it is 1 to 7.
     switch (getch()) {
       case '1':
         erase_menu();
@@ -77,6 +79,10 @@ void run_main_menu() {
         quit_requested = 1;
         engine_dialog(close_record_file);
         return;
+      case '7':
+        erase_menu();
+        show_notching_table(current_record);
+        break;
       default:
         break;
     }

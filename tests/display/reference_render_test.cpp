@@ -1,8 +1,8 @@
-// Reference renders of the summary, an animation frame, the linkage diagram
-// and the dimension screen (a dimension's field over the diagram), compared
-// pixel for pixel with the PNG files in data/; the summary and the
-// dimension screen also on a tall and a wide screen, with every text inside
-// its panel.
+// Reference renders of the summary, an animation frame, the linkage diagram,
+// the dimension screen (a dimension's field over the diagram) and the
+// notching table, compared pixel for pixel with the PNG files in data/; the
+// summary and the dimension screen also on a tall and a wide screen, with
+// every text inside its panel.
 //
 // After a deliberate change to any of these screens, rewrite the references
 // with
@@ -21,6 +21,7 @@
 
 #include "display/animation.h"
 #include "display/linkage_diagram.h"
+#include "display/notching_screen.h"
 #include "display/valve_events.h"
 #include "display_fixture.h"
 #include "screens_fixture.h"
@@ -144,6 +145,13 @@ TEST_F(Reference, AnimationFrame) {
   start_screen(std::string(39, ' ') + "m");
   run_animation(engine);
   expect_matches_reference(shot(40), "animation_frame");
+}
+
+TEST_F(Reference, NotchingTable) {
+  // As menu entry 7 shows it, the pass's setting of 20 degrees marked.
+  start_screen("M");
+  show_notching_table(engine);
+  expect_matches_reference(shot(1), "notching_table");
 }
 
 TEST_F(Reference, LinkageDiagram) {

@@ -19,6 +19,8 @@ namespace {
 constexpr const char* usage_text =
     "Usage: linkwright [--size WxH]\n"
     "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
+    "       linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
+    "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
     "       linkwright --help | --version\n"
     "\n"
     "Linkwright designs the shifting-link valve gear of a steam-engine cylinder.\n"
@@ -34,6 +36,9 @@ constexpr const char* usage_text =
     "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
     "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
     "               otherwise takes the largest multiple of 640x480 that fits)\n"
+    "  --report     the notching table of a stored engine on the standard output\n"
+    "  --motion     one setting's 180 crank positions as CSV (--report --help\n"
+    "               tells the options of both)\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
     "\n"

@@ -129,10 +129,11 @@ TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
                     to_pixel(screen_max_y * 0.39)};
     auto entry = [](double v, const char* text) { return panel_text(0.05, 0.6, 0.3, 0.35, 0.1, v, text); };
     EXPECT_TRUE(shows_exactly(s, inside(frame, 1), white,
-                              {entry(0.9, "Enter choice: 1 --- 6"), entry(0.8, "1.  Animation"),
+                              {entry(0.9, "Enter choice: 1 --- 7"), entry(0.8, "1.  Animation"),
                                entry(0.7, "2.  Summary of results"), entry(0.6, "3.  Adjust lifting arm"),
                                entry(0.5, "4.  Save or Delete record"), entry(0.4, "5.  Modify this, or select"),
-                               entry(0.3, "    another engine?"), entry(0.15, "6.  Quit")}));
+                               entry(0.3, "    another engine?"), entry(0.225, "7.  Notching table"),
+                               entry(0.15, "6.  Quit")}));
     const Box in = inside(frame, 1);
     EXPECT_EQ(count_colour(s, in, green) + count_colour(s, in, white), box_size(in));
     EXPECT_EQ(s.at(panel.left, panel.top), white);

@@ -19,12 +19,13 @@ int differing_inside(const Framebuffer& a, const Framebuffer& b, Box box) {
 
 TEST_F(InProcessFlow, MenuEntries) {
   // Reads from 12 on are the menu's (see the pass in main_loop_test).
-  const std::string ignored = std::string("x") + '\0' + ';' + "7" + "0" + "\r";  // F1 is 0 and ';'
+  const std::string ignored = std::string("x") + '\0' + ';' + "8" + "0" + "\r";  // F1 is 0 and ';'
   const std::string summary = "2 ";
   const std::string animation = "1  M";
   const std::string adjust = "3" + typed("-10") + " ";
   const std::string save_dialog = "4C";
-  keys(pass_to_menu("15") + ignored + summary + animation + adjust + save_dialog + "6");
+  const std::string notching = "7M";
+  keys(pass_to_menu("15") + ignored + summary + animation + adjust + save_dialog + notching + "6");
   ASSERT_EQ(run_to_end(run_program), -1);
   EXPECT_EQ(seen.keys_left, 0u);
   EXPECT_EQ(quit_requested, 1);
@@ -43,13 +44,13 @@ TEST_F(InProcessFlow, MenuEntries) {
   }
   read += ignored.size();
 
-  // 1 and 2 paint the menu out before their screen is drawn (both clear
-  // the screen themselves when they end); 3 and 4 are followed by a clear.
+  // 1, 2 and 7 paint the menu out before their screen is drawn (each
+  // clears the screen itself when it ends); 3 and 4 are followed by a clear.
   // Each time the menu comes back alone on light grey.
-  for (const std::string& entry : {summary, animation, adjust, save_dialog}) {
+  for (const std::string& entry : {summary, animation, adjust, save_dialog, notching}) {
     SCOPED_TRACE("entry " + entry.substr(0, 1));
     const Framebuffer& shown = seen.at_key(read + 1).screen;
-    if (entry == summary || entry == animation) {
+    if (entry == summary || entry == animation || entry == notching) {
       EXPECT_EQ(count_colour(shown, menu, green), 0);
       EXPECT_GT(outside_count_not(shown, menu, light_grey), 1000);  // its screen is up
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "engine/records/answer_readers.h"
 #include "engine/records/record_io.h"
@@ -38,9 +39,9 @@ const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
 
 // Agreement in the first four characters, a terminator taking part: the
 // stored name is read from its bytes, which always hold more than four.
-bool prefix_matches(const RecordBytes& bytes, const char* name) {
+bool prefix_matches(const char* stored_name, const char* name) {
   for (size_t i = 0; i < prefix_length; ++i) {
-    const auto stored = static_cast<unsigned char>(bytes[i]);
+    const auto stored = static_cast<unsigned char>(stored_name[i]);
     const auto wanted = static_cast<unsigned char>(name[i]);
     if (stored != wanted) return false;
     if (wanted == '\0') return true;
@@ -149,7 +150,7 @@ bool load_record(const char* name) {
         current_record = decode_record(bytes);
         return false;
       }
-      if (!by_prefix && prefix_matches(bytes, name)) by_prefix = bytes;
+      if (!by_prefix && prefix_matches(reinterpret_cast<const char*>(bytes.data()), name)) by_prefix = bytes;
     }
     check_read(scan);
     if (by_prefix) {
@@ -161,6 +162,48 @@ bool load_record(const char* name) {
   current_record = empty_record;
   set_record_name(current_record, name);
   return true;
+}
+
+std::optional<size_t> selected_record(const std::vector<EngineRecord>& records, const char* name) {
+  name = or_empty(name);
+  const std::string wanted = stored_form(name);
+  std::optional<size_t> by_prefix;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (record_name(records[i]) == wanted) return i;
+    if (!by_prefix && prefix_matches(records[i].name.data(), name)) by_prefix = i;
+  }
+  return by_prefix;
+}
+
+std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file_name,
+                                                             std::string& failure) {
+  data_file_name = or_empty(data_file_name);
+  // Not blocking, so a pipe under the name cannot hang the reader.
+  const int fd = file_access::open_file(data_file_name, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    failure = std::string("cannot open ") + data_file_name + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  FileHandle file(fd, data_file_name);
+  struct stat info{};
+  if (file_access::stat_file(fd, info) != 0) {
+    failure = std::string("cannot read ") + data_file_name + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    failure = std::string(data_file_name) + " is " + kind_of_file(info.st_mode) +
+              ", not a regular file: it cannot hold engine records";
+    return std::nullopt;
+  }
+  std::vector<EngineRecord> records;
+  RecordScanner scan(fd);
+  RecordBytes bytes;
+  while (scan.next(bytes)) records.push_back(decode_record(bytes));
+  if (scan.failed()) {
+    failure = std::string("cannot read ") + data_file_name + ": " + std::strerror(scan.error());
+    return std::nullopt;
+  }
+  return records;
 }
 
 std::optional<EngineRecord> find_stored_record(const char* name) {

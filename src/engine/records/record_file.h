@@ -51,6 +51,15 @@ void delete_record(const char* name, const char* data_file_name, const char* tem
 // written into the record file itself. The scratch file stays on disk.
 void compact_record_file(const char* data_file_name, const char* temp_file_name,
                          int64_t deleted_index, int64_t whole_records);
+// Which of these records (in file order) a typed name selects, as loading
+// selects: the one of exactly that name, otherwise the first whose first
+// four characters agree; none when neither does.
+std::optional<size_t> selected_record(const std::vector<EngineRecord>& records, const char* name);
+// Every whole record of the record file, for reading only: the file is
+// opened read-only and never changed. Empty, with the reason in failure,
+// when it cannot be opened or read or is not a regular file.
+std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file_name,
+                                                             std::string& failure);
 // The stored record of exactly this name, if any (the file must be open).
 std::optional<EngineRecord> find_stored_record(const char* name);
 void close_record();

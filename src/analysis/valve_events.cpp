@@ -1,8 +1,6 @@
-#include "display/valve_events.h"
+#include "analysis/valve_events.h"
 
 #include <cmath>
-
-#include "model/gear_state.h"
 
 namespace {
 
@@ -10,9 +8,9 @@ namespace {
 // negative, i.e. the valve passes -a * b. Factors of the admission s and
 // offsets of the steam lap L and exhaust lap E, slot by slot.
 struct SlotRule {
-  int a_sign;        // a = a_sign * s
-  int b_sign;        // b = b_sign * (L or E)
-  bool uses_steam;   // L when true, E otherwise
+  int a_sign;       // a = a_sign * s
+  int b_sign;       // b = b_sign * (L or E)
+  bool uses_steam;  // L when true, E otherwise
 };
 
 constexpr std::array<SlotRule, event_slot_count> slot_rules{{
@@ -33,14 +31,13 @@ std::optional<double> if_finite(double value) {
 
 }  // namespace
 
-std::array<bool, event_slot_count> find_valve_events(const GearModel& gear,
+std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, const MotionTable& motion,
                                                      std::array<double, event_slot_count>& event_piston) {
   std::array<bool, event_slot_count> found{};
   const int s = gear.admission;
   if (s != 1 && s != -1) return found;
-  const MotionTable& m = gear_state.motion;
-  const auto& valve = m.valve_motion;
-  const auto& piston = m.piston_motion;
+  const auto& valve = motion.valve_motion;
+  const auto& piston = motion.piston_motion;
 
   for (int j = 0; j < event_slot_count; ++j) {
     const SlotRule& rule = slot_rules[j];
@@ -52,8 +49,8 @@ std::array<bool, event_slot_count> find_valve_events(const GearModel& gear,
       // never be zero.
       if (a * valve[i + 1] + b < 0 && a * valve[i] + b > 0 && a * (valve[i + 1] - valve[i]) < 0) {
         const double crossing = -a * b;
-        event_piston[j] = piston[i] + (crossing - valve[i]) * (piston[i + 1] - piston[i]) /
-                                          (valve[i + 1] - valve[i]);
+        event_piston[j] =
+            piston[i] + (crossing - valve[i]) * (piston[i + 1] - piston[i]) / (valve[i + 1] - valve[i]);
         found[j] = true;
         break;
       }
@@ -62,13 +59,20 @@ std::array<bool, event_slot_count> find_valve_events(const GearModel& gear,
   return found;
 }
 
-void valve_extremes(double& max, double& min) {
-  const auto& valve = gear_state.motion.valve_motion;
+std::array<bool, event_slot_count> find_valve_events(const GearModel& gear,
+                                                     std::array<double, event_slot_count>& event_piston) {
+  return find_valve_events(gear, gear_state.motion, event_piston);
+}
+
+void valve_extremes(const MotionTable& motion, double& max, double& min) {
+  const auto& valve = motion.valve_motion;
   for (int i = 0; i < crank_positions; ++i) {
     if (valve[i] > max) max = valve[i];
     if (valve[i] < min) min = valve[i];
   }
 }
+
+void valve_extremes(double& max, double& min) { valve_extremes(gear_state.motion, max, min); }
 
 std::optional<double> event_percent(int slot, double piston, double crank_radius) {
   const double R = crank_radius;
@@ -77,13 +81,13 @@ std::optional<double> event_percent(int slot, double piston, double crank_radius
   return if_finite(slot < 4 ? from_head : 100 - from_head);
 }
 
-ValveEventFigures compute_valve_events(const GearModel& gear) {
+ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable& motion) {
   ValveEventFigures figures;
   const double L = gear.steam_lap;
-  const auto& valve = gear_state.motion.valve_motion;
+  const auto& valve = motion.valve_motion;
 
   std::array<double, event_slot_count> event_piston{};
-  const std::array<bool, event_slot_count> found = find_valve_events(gear, event_piston);
+  const std::array<bool, event_slot_count> found = find_valve_events(gear, motion, event_piston);
   for (int j = 0; j < event_slot_count; ++j)
     if (found[j]) figures.percent[j] = event_percent(j, event_piston[j], gear.crank_radius);
 
@@ -94,7 +98,7 @@ ValveEventFigures compute_valve_events(const GearModel& gear) {
 
   double max = 0;
   double min = 0;
-  valve_extremes(max, min);
+  valve_extremes(motion, max, min);
   if (gear.admission == 1) {
     figures.admission_valid = true;
     figures.head_opening = if_finite(max - L);
@@ -105,4 +109,8 @@ ValveEventFigures compute_valve_events(const GearModel& gear) {
     figures.crank_opening = if_finite(max - L);
   }
   return figures;
+}
+
+ValveEventFigures compute_valve_events(const GearModel& gear) {
+  return compute_valve_events(gear, gear_state.motion);
 }

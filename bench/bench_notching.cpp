@@ -1,0 +1,84 @@
+// The notching screen at 640 x 480 through the headless backend: the
+// default table (11 settings, the pass's at 20 degrees among them)
+// recomputed and the whole screen drawn and presented, as after a key that
+// changes the range (and, later, a dimension). On one thread, on two and on
+// one per hardware thread (argument 0); and the drawing alone.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "display/notching_screen.h"
+#include "engine/records/dimension_table.h"
+#include "examples/sample_engines.h"
+#include "model/gear_state.h"
+#include "model/lifting_arm_step.h"
+#include "model/mid_gear.h"
+#include "panels/panel.h"
+#include "platform/backend.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+
+namespace {
+
+// The pass the screen is reached from: the 5-inch-gauge engine with equal
+// leads at 20 degrees. Its "results.txt" goes to a scratch folder.
+EngineRecord pass_at_20() {
+  std::string folder = (std::filesystem::temp_directory_path() / "lw_bench_XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  EngineRecord engine;
+  set_record_name(engine, "Gauge5inch");
+  engine.gear = sample_engines::five_inch_gauge();
+  reset_gear_state();
+  gear_state.mid_gear_angle = find_mid_gear(engine.gear);
+  take_lifting_arm_setting(engine.gear, 20);
+  sweep_lifting_arm_setting(engine.gear, "Gauge5inch", ValveReference::equal_leads);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+  return engine;
+}
+
+void open_screen() {
+  use_headless();
+  set_screen_size(640, 480);
+  start_graphics();
+}
+
+void BM_NotchingScreenRecomputeAndDraw(benchmark::State& state) {
+  open_screen();
+  const EngineRecord engine = pass_at_20();
+  NotchingScreen screen(static_cast<unsigned>(state.range(0)));
+  start_notching_screen(screen, engine);
+  for (auto _ : state) {
+    recompute_notching_screen(screen);
+    draw_notching_screen(screen);
+    backend().present(framebuffer());
+  }
+  state.counters["settings"] = static_cast<double>(screen.rows.size());
+  state.counters["threads"] = screen.workspace.threads();
+}
+BENCHMARK(BM_NotchingScreenRecomputeAndDraw)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_NotchingScreenDrawOnly(benchmark::State& state) {
+  open_screen();
+  const EngineRecord engine = pass_at_20();
+  NotchingScreen screen;
+  start_notching_screen(screen, engine);
+  recompute_notching_screen(screen);
+  for (auto _ : state) {
+    draw_notching_screen(screen);
+    backend().present(framebuffer());
+  }
+}
+BENCHMARK(BM_NotchingScreenDrawOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The notching screen's three plots against the setting: cut-off at both
+// cylinder ends, lead at both ends, die slip with the port openings. A
+// figure that is missing at a setting (a locked setting, an event that does
+// not occur) breaks its curve there; locked settings are crossed on the
+// setting axis; the pass's setting is a dashed line.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "display/display_text.h"
+#include "display/notching_drawing.h"
+#include "display/notching_screen.h"
+#include "panels/panel_text.h"
+#include "platform/graphics.h"
+
+namespace {
+
+constexpr double degrees_per_radian = 180 / 3.141592653589793;
+
+using Extract = std::optional<double> (*)(const NotchingRow&);
+
+struct Series {
+  const char* name;
+  int16_t colour;
+  Extract value;
+};
+
+struct PlotSpec {
+  double x;  // the panel's left edge on the screen
+  const char* title;
+  std::array<Series, 3> series;
+  int series_count;
+  bool fixed_scale;  // lo..hi as given rather than from the figures
+  double lo, hi;
+  std::array<double, 2> guides;  // dotted lines across, when fixed
+};
+
+std::optional<double> only_assembled(const NotchingRow& r, std::optional<double> v) {
+  return r.assembled() ? v : std::nullopt;
+}
+
+constexpr std::array<PlotSpec, 3> plots{{
+    {0.02,
+     "Cut-off  % of stroke",
+     {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.percent[head_cut_off]); }},
+       {"crank", black,
+        [](const NotchingRow& r) { return only_assembled(r, r.events.percent[crank_cut_off]); }},
+       {}}},
+     2,
+     true,
+     0,
+     100,
+     {15, 75}},
+    {0.35,
+     "Lead",
+     {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_lead); }},
+       {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_lead); }},
+       {}}},
+     2,
+     false,
+     0,
+     0,
+     {}},
+    {0.68,
+     "Die slip; port opening",
+     {{{"slip", magenta, [](const NotchingRow& r) { return only_assembled(r, r.die_slip); }},
+       {"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_opening); }},
+       {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_opening); }}}},
+     3,
+     false,
+     0,
+     0,
+     {}},
+}};
+
+// The data area of a plot panel and its scales.
+struct PlotArea {
+  double u0 = 0.17, u1 = 0.96;  // across: the setting
+  double v0 = 0.17, v1 = 0.7;   // up: the figure
+  double x_lo = 0, x_hi = 1;
+  double y_lo = 0, y_hi = 1;
+
+  double u(double x) const { return u0 + (u1 - u0) * std::clamp((x - x_lo) / (x_hi - x_lo), 0.0, 1.0); }
+  double v(double y) const { return v0 + (v1 - v0) * std::clamp((y - y_lo) / (y_hi - y_lo), 0.0, 1.0); }
+};
+
+// The settings' span, widened when there is a single setting.
+void setting_scale(const NotchingScreen& s, PlotArea& a) {
+  if (s.rows.empty()) return;
+  a.x_lo = a.x_hi = s.rows.front().setting.angle_deg;
+  for (const NotchingRow& r : s.rows) {
+    a.x_lo = std::min(a.x_lo, r.setting.angle_deg);
+    a.x_hi = std::max(a.x_hi, r.setting.angle_deg);
+  }
+  if (!(a.x_hi - a.x_lo > 1e-9)) {
+    a.x_lo -= 1;
+    a.x_hi += 1;
+  }
+}
+
+// From the figures, 0 always in view, a little room above the largest.
+void figure_scale(const NotchingScreen& s, const PlotSpec& spec, PlotArea& a) {
+  if (spec.fixed_scale) {
+    a.y_lo = spec.lo;
+    a.y_hi = spec.hi;
+    return;
+  }
+  double lo = 0;
+  double hi = 0;
+  for (int k = 0; k < spec.series_count; ++k)
+    for (const NotchingRow& r : s.rows)
+      if (const std::optional<double> y = spec.series[k].value(r)) {
+        lo = std::min(lo, *y);
+        hi = std::max(hi, *y);
+      }
+  const double span = hi - lo;
+  if (!(span > 0) || !std::isfinite(span)) {
+    a.y_lo = lo;
+    a.y_hi = lo + 1;
+    return;
+  }
+  a.y_lo = lo < 0 ? lo - 0.05 * span : lo;
+  a.y_hi = hi + 0.05 * span;
+}
+
+void axis_labels(const Panel& p, const PlotArea& a, const TextLines& lines) {
+  char text[panel_text_buffer];
+  const double half_line = lines.pitch / 2;
+  std::snprintf(text, sizeof text, "%.3g", a.y_hi);
+  text_right(p, a.u0 - 0.02, a.v1, text);  // below the legend
+  std::snprintf(text, sizeof text, "%.3g", a.y_lo);
+  text_right(p, a.u0 - 0.02, a.v0 + half_line, text);
+
+  const double below = a.v0 - 0.03;
+  std::snprintf(text, sizeof text, "%g", a.x_lo);
+  text_centred(p, a.u0, below, text);
+  std::snprintf(text, sizeof text, "%g deg", a.x_hi);
+  text_right(p, a.u1 + 0.02, below, text);
+  if (a.x_lo < 0 && a.x_hi > 0) {
+    const double u_zero = a.u(0);
+    if (u_zero - a.u0 > 0.12 && a.u1 - u_zero > 0.25) text_centred(p, u_zero, below, "0");
+  }
+}
+
+void frame(const Panel& p, const PlotArea& a) {
+  panel_move_to(p, a.u0, a.v1);
+  panel_line_to(p, a.u0, a.v0);
+  panel_line_to(p, a.u1, a.v0);
+  if (a.y_lo < 0 && a.y_hi > 0) {
+    set_line_style(dotted_line, 1, norm_width);
+    panel_move_to(p, a.u0, a.v(0));
+    panel_line_to(p, a.u1, a.v(0));
+    set_line_style(solid_line, 1, norm_width);
+  }
+}
+
+void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Series& series) {
+  set_colour(series.colour);
+  const double du = panel_u_of_pixels(p, 2);
+  const double rows_px = static_cast<double>(screen_max_y) * p.height;
+  const double dv = rows_px > 0 ? 2 / rows_px : 0;
+  bool drawing = false;
+  for (const NotchingRow& r : s.rows) {
+    const std::optional<double> y = series.value(r);
+    if (!y) {
+      drawing = false;
+      continue;
+    }
+    const double u = a.u(r.setting.angle_deg);
+    const double v = a.v(*y);
+    if (drawing) {
+      panel_line_to(p, u, v);
+    }
+    // A small cross at each figure, so a lone figure shows too.
+    panel_move_to(p, u - du, v);
+    panel_line_to(p, u + du, v);
+    panel_move_to(p, u, v - dv);
+    panel_line_to(p, u, v + dv);
+    panel_move_to(p, u, v);
+    drawing = true;
+  }
+}
+
+void locked_marks(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
+  set_colour(red);
+  const double du = panel_u_of_pixels(p, 3);
+  const double rows_px = static_cast<double>(screen_max_y) * p.height;
+  const double dv = rows_px > 0 ? 3 / rows_px : 0;
+  for (const NotchingRow& r : s.rows) {
+    if (r.assembled()) continue;
+    const double u = a.u(r.setting.angle_deg);
+    panel_move_to(p, u - du, a.v0 - dv);
+    panel_line_to(p, u + du, a.v0 + dv);
+    panel_move_to(p, u - du, a.v0 + dv);
+    panel_line_to(p, u + du, a.v0 - dv);
+  }
+}
+
+void pass_mark(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
+  if (!s.pass_angle_rad) return;
+  const double u = a.u(*s.pass_angle_rad * degrees_per_radian);
+  set_colour(white);
+  set_line_style(user_line, 0xFF18, norm_width);
+  panel_move_to(p, u, a.v0);
+  panel_line_to(p, u, a.v1);
+  set_line_style(solid_line, 1, norm_width);
+}
+
+void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& spec) {
+  draw_panel(p, spec.x, 0.03, 0.3, 0.3, blue, cyan);  // blue for the frame and labels
+  const TextLines lines = text_lines(p, 2);
+  panel_printf(p, 0.03, lines.v(0), "%s", spec.title);
+  double u = 0.03;
+  for (int k = 0; k < spec.series_count; ++k) {
+    set_colour(spec.series[k].colour);
+    panel_printf(p, u, lines.v(1), "%s", spec.series[k].name);
+    u += panel_u_of_pixels(p, text_width(spec.series[k].name) + 10);
+  }
+  set_colour(blue);
+
+  PlotArea a;
+  a.v1 = std::max(a.v0 + 0.1, lines.v(2) - lines.pitch * 0.3);
+  setting_scale(s, a);
+  figure_scale(s, spec, a);
+  axis_labels(p, a, lines);
+  frame(p, a);
+  if (spec.fixed_scale) {
+    set_line_style(dotted_line, 1, norm_width);
+    for (double g : spec.guides) {
+      panel_move_to(p, a.u0, a.v(g));
+      panel_line_to(p, a.u1, a.v(g));
+    }
+    set_line_style(solid_line, 1, norm_width);
+  }
+  pass_mark(p, a, s);
+  for (int k = 0; k < spec.series_count; ++k) curve(p, a, s, spec.series[k]);
+  locked_marks(p, a, s);
+}
+
+}  // namespace
+
+void draw_notching_plots(NotchingScreen& screen) {
+  for (size_t k = 0; k < plots.size(); ++k) draw_plot(screen, screen.plot_panels[k], plots[k]);
+}

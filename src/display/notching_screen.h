@@ -1,0 +1,68 @@
+// The notching screen: the valve events of both cylinder ends over the
+// whole range of the reverser, one row per lifting-arm setting, with plots
+// of cut-off, lead, die slip and port opening against the setting and a few
+// figures of merit. The pass's own setting is one of the rows (marked, the
+// summary's figures) and is marked on the plots.
+//
+// The screen keeps everything it shows in one NotchingScreen, computed by
+// recompute_notching_screen and drawn by draw_notching_screen, so a change
+// of the gear or the range is one recomputation and one redraw.
+//
+// Keys (named on the screen): F f raise or lower the first setting by a
+// degree, T t the last, S s make the step larger or smaller, PgUp PgDn
+// scroll rows that do not fit, M m or Esc go back to the menu.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/figures_of_merit.h"
+#include "analysis/notching_settings.h"
+#include "analysis/notching_table.h"
+#include "engine/records/engine_record.h"
+#include "panels/panel.h"
+
+// The steps the S and s keys go through, in degrees.
+constexpr std::array<double, 6> notching_steps{0.5, 1, 2, 2.5, 5, 10};
+
+struct NotchingScreen {
+  // threads for the table's sweeps, 0: one per hardware thread.
+  explicit NotchingScreen(unsigned threads = 0) : workspace(threads) {}
+
+  std::string engine_name;
+  NotchingInput input;
+  std::optional<double> pass_angle_rad;  // the pass's setting, marked
+  double equal_lead_deg = 0;             // where the pass set equal leads
+  NotchingRange range;
+  int first_row = 0;     // the first row shown
+  int visible_rows = 1;  // how many fit, found when the table is drawn
+
+  std::vector<NotchingSetting> settings;
+  std::vector<NotchingRow> rows;
+  FiguresOfMerit merit;
+  NotchingWorkspace workspace;
+
+  Panel title_panel, table_panel, merit_panel, keys_panel;
+  std::array<Panel, 3> plot_panels;
+};
+
+// The screen for the current engine and the pass the program has made: its
+// gear, mid-gear angle, valve reference and setting, the default range.
+void start_notching_screen(NotchingScreen& screen, const EngineRecord& engine);
+
+// Settings, rows and figures of merit from the screen's input and range.
+void recompute_notching_screen(NotchingScreen& screen);
+
+// The whole screen, on light grey.
+void draw_notching_screen(NotchingScreen& screen);
+
+enum class NotchingKeyAction { none, redraw, recompute, leave };
+// What one key does to the screen's range or scroll position; key is the
+// code read, scan the second code of an extended key (0 otherwise).
+NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan);
+
+// Menu entry 7: the screen until the key for the menu; the screen is then
+// cleared, as the summary leaves it.
+void show_notching_table(const EngineRecord& engine);

@@ -1,0 +1,292 @@
+// --report and --motion: the notching table or one setting's motion of a
+// stored engine, computed as a pass of the program computes it (mid-gear,
+// the valve reference for equal leads at the given setting, the sweeps) and
+// printed for a spreadsheet or a reader. Only the record file is read.
+#include "flow/report_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "analysis/figures_of_merit.h"
+#include "analysis/notching_report.h"
+#include "analysis/notching_settings.h"
+#include "analysis/notching_table.h"
+#include "engine/records/dimension_table.h"
+#include "engine/records/record_file.h"
+#include "model/core/model_core.h"
+
+namespace {
+
+constexpr const char* report_usage =
+    "Usage: linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
+    "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
+    "\n"
+    "Both take the engine NAME from lkw_data.dat in the current folder, as the\n"
+    "engine selection does (the first four letters will do, case sensitive), and\n"
+    "set the valve reference for equal leads at the lifting-arm setting ANGLE\n"
+    "(degrees from mid-gear, positive downwards; default 0). Nothing is written.\n"
+    "\n"
+    "  --report NAME   the notching table: the valve events of both cylinder ends,\n"
+    "                  die slip, link swing and valve travel at each setting, then\n"
+    "                  the figures of merit\n"
+    "  --angles F:T:S  the settings from F to T in steps of S degrees (-25:25:5)\n"
+    "  --csv           the table as CSV (RFC 4180), a header and a row per setting\n"
+    "  --motion NAME   the 180 crank positions of one setting as CSV: crank angle,\n"
+    "                  piston, valve, and x and y of every joint\n"
+    "  --angle A       the setting of --motion, degrees from mid-gear\n"
+    "\n"
+    "Exit status: 0 with the report, 1 when the file cannot be read, the engine is\n"
+    "not there or the gear cannot be assembled, 2 for a bad command line.\n";
+
+constexpr const char* data_file = "lkw_data.dat";
+constexpr NotchingRange default_angles{-25, 25, 5};
+
+struct ReportOptions {
+  bool report = false;  // else motion
+  std::string name;
+  NotchingRange angles = default_angles;
+  std::optional<double> angle;  // of --motion
+  double equal_lead_deg = 0;
+  bool csv = false;
+};
+
+// A bad command line: what was wrong, then the usage; status 2.
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "linkwright: %s\n\n%s", message.c_str(), report_usage);
+  return 2;
+}
+
+// A failure of the report itself: the message; status 1.
+int report_failure(const std::string& message) {
+  std::fprintf(stderr, "linkwright: %s\n", message.c_str());
+  return 1;
+}
+
+// A whole argument as a finite number, or nothing.
+std::optional<double> parse_number(std::string_view text) {
+  const std::string s(text);
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<NotchingRange> parse_angles(std::string_view text) {
+  const size_t a = text.find(':');
+  const size_t b = a == std::string_view::npos ? a : text.find(':', a + 1);
+  if (b == std::string_view::npos || text.find(':', b + 1) != std::string_view::npos) return std::nullopt;
+  const auto from = parse_number(text.substr(0, a));
+  const auto to = parse_number(text.substr(a + 1, b - a - 1));
+  const auto step = parse_number(text.substr(b + 1));
+  if (!from || !to || !step) return std::nullopt;
+  return NotchingRange{*from, *to, *step};
+}
+
+std::optional<std::string> angle_fault(double deg) {
+  if (std::fabs(deg) > max_notching_angle_deg) {
+    char text[96];
+    std::snprintf(text, sizeof text, "must lie within %g degrees of mid-gear", max_notching_angle_deg);
+    return std::string(text);
+  }
+  return std::nullopt;
+}
+
+// Parses the report's command line into o; returns 0, or the status of a
+// bad command line after saying what was wrong.
+int parse_report_options(int argc, char** argv, ReportOptions& o) {
+  bool seen_report = false, seen_motion = false, seen_angles = false, seen_angle = false, seen_lead = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::optional<std::string_view> inline_value;
+    if (arg.starts_with("--")) {
+      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
+        inline_value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    const std::string name(arg);
+    const bool takes_value = arg == "--report" || arg == "--motion" || arg == "--angles" ||
+                             arg == "--angle" || arg == "--equal-lead";
+    if (!takes_value && arg != "--csv") return usage_error("unknown argument '" + name + "' for a report");
+    if (inline_value && !takes_value) return usage_error(name + " takes no value");
+    std::string value;
+    if (takes_value) {
+      if (inline_value) {
+        value = std::string(*inline_value);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return usage_error(name + " needs a value");
+      }
+      if (value.empty()) return usage_error(name + " needs a value");
+    }
+
+    auto once = [&](bool& seen) {
+      const bool first = !seen;
+      seen = true;
+      return first;
+    };
+    if (arg == "--report" || arg == "--motion") {
+      if (!once(arg == "--report" ? seen_report : seen_motion)) return usage_error(name + " is given twice");
+      o.report = arg == "--report";
+      o.name = value;
+    } else if (arg == "--angles") {
+      if (!once(seen_angles)) return usage_error(name + " is given twice");
+      const std::optional<NotchingRange> r = parse_angles(value);
+      if (!r) return usage_error("--angles wants FROM:TO:STEP in degrees, not '" + value + "'");
+      if (const auto fault = notching_range_fault(*r)) return usage_error("--angles: " + *fault);
+      o.angles = *r;
+    } else if (arg == "--angle" || arg == "--equal-lead") {
+      if (!once(arg == "--angle" ? seen_angle : seen_lead)) return usage_error(name + " is given twice");
+      const std::optional<double> deg = parse_number(value);
+      if (!deg) return usage_error(name + " wants an angle in degrees, not '" + value + "'");
+      if (const auto fault = angle_fault(*deg)) return usage_error(name + ": " + *fault);
+      if (arg == "--angle") {
+        o.angle = *deg;
+      } else {
+        o.equal_lead_deg = *deg;
+      }
+    } else {
+      o.csv = true;
+    }
+  }
+  if (seen_report && seen_motion) return usage_error("--report and --motion are two reports: ask for one");
+  if (seen_report && seen_angle) return usage_error("--angle goes with --motion; --report takes --angles");
+  if (seen_motion && (seen_angles || o.csv))
+    return usage_error("--angles and --csv go with --report; --motion takes --angle and is CSV");
+  if (seen_motion && !seen_angle) return usage_error("--motion needs --angle A");
+  return 0;
+}
+
+std::string listed_names(const std::vector<EngineRecord>& records) {
+  std::vector<std::string> names;
+  for (const EngineRecord& r : records) names.push_back(record_name(r));
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return compare_names(a.c_str(), b.c_str()) < 0;
+  });
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
+  return list;
+}
+
+std::string degrees(double deg) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", deg);
+  return text;
+}
+
+std::string lock_text(const SweepFailure& f) {
+  return "it locks at crank angle " + std::to_string(f.crank_angle_deg) + " deg (" +
+         assembly_fault_text(f.fault) + ")";
+}
+
+void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+// A report that did not reach its reader (a full disk, a closed pipe) is a
+// failure, not a report.
+int finish_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    return report_failure(std::string("cannot write the report: ") + std::strerror(errno));
+  return 0;
+}
+
+}  // namespace
+
+bool is_report_command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    for (std::string_view option : {"--report", "--motion"})
+      if (arg == option ||
+          (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '='))
+        return true;
+  }
+  return false;
+}
+
+std::optional<EngineRecord> select_stored_engine(const std::vector<EngineRecord>& records, const char* name) {
+  const std::optional<size_t> selected = selected_record(records, name);
+  if (!selected) return std::nullopt;
+  return records[*selected];
+}
+
+int run_report_command(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help") {
+      std::fputs(report_usage, stdout);
+      return 0;
+    }
+  }
+  ReportOptions o;
+  if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
+
+  std::string failure;
+  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file, failure);
+  if (!records) return report_failure(failure);
+  const std::optional<EngineRecord> engine = select_stored_engine(*records, o.name.c_str());
+  if (!engine) {
+    if (records->empty()) return report_failure(std::string(data_file) + " holds no engines");
+    return report_failure("no engine in " + std::string(data_file) + " matches \"" + o.name +
+                          "\"; the engines there are " + listed_names(*records));
+  }
+  const std::string name = record_name(*engine);
+  const std::string took = "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
+  const GearModel& gear = engine->gear;
+
+  const MidGear mid = find_mid_gear_angle(gear);
+  if (mid.fault != AssemblyFault::none)
+    return report_failure("the gear of \"" + name +
+                          "\" cannot be assembled at mid-gear: " + assembly_fault_text(mid.fault));
+
+  // The valve reference, from the sweep at the equal-lead setting.
+  auto work = std::make_unique<SweepResult>();
+  SweepInput question;
+  question.gear = gear;
+  question.mid_gear_angle = mid.angle;
+  question.lifting_arm_angle = o.equal_lead_deg * radians_per_degree;
+  question.direction = question.lifting_arm_angle < 0 ? -1 : 1;
+  if (!sweep(question, *work))
+    return report_failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
+                          degrees(o.equal_lead_deg) + " deg: " + lock_text(work->failure));
+  const double offset = equal_lead_offset_of(work->motion);
+
+  if (!o.report) {
+    question.lifting_arm_angle = *o.angle * radians_per_degree;
+    question.direction = question.lifting_arm_angle < 0 ? -1 : 1;
+    if (!sweep(question, *work))
+      return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle) +
+                            " deg: " + lock_text(work->failure));
+    std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(), degrees(*o.angle).c_str());
+    print(motion_csv(work->motion, offset));
+    return finish_output();
+  }
+
+  const NotchingInput input{gear, mid.angle, offset};
+  std::vector<NotchingSetting> settings;
+  notching_settings(o.angles, std::nullopt, settings);
+  NotchingWorkspace workspace;
+  std::vector<NotchingRow> rows;
+  compute_notching_table(input, settings, workspace, rows);
+
+  if (o.csv) {
+    std::fprintf(stderr, "linkwright: %s\n", took.c_str());
+    print(notching_csv(rows));
+    return finish_output();
+  }
+  print("Notching table of the " + took + "\n");
+  print(
+      "Mid-gear: lifting arm at " + degrees(mid.angle * 180 / 3.141592653589793) +
+      " deg to the horizontal (positive downwards); equal leads set at " + degrees(o.equal_lead_deg) +
+      " deg.\nSettings in degrees from mid-gear (positive downwards); events in % of the stroke, lengths in "
+      "the engine's unit.\n\n");
+  print(notching_text(rows, figures_of_merit(rows)));
+  return finish_output();
+}
