@@ -5,6 +5,7 @@
 #include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "platform/console.h"
+#include "platform/persist.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -49,6 +50,7 @@ void write_results_file(const char* engine_name) {
     console_printf("Cannot write Results file\n");
     end_program(1);
   }
+  persist_files();
 }
 
 void close_motion_cycle() {

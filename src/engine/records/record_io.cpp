@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/console.h"
+#include "platform/persist.h"
 #include "platform/program_end.h"
 
 namespace record_io {
@@ -62,8 +63,9 @@ bool flush_to_disk(std::FILE* file) {
   if (fsync(fileno(file)) != 0) {
     // Files that cannot be synced (pipes, some special files) have nothing
     // more to make durable.
-    return errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+    if (errno != EINVAL && errno != EROFS && errno != ENOTSUP) return false;
   }
+  persist_files();
   return true;
 }
 
@@ -71,9 +73,11 @@ void sync_folder_of(const char* file_name) {
   std::filesystem::path folder = std::filesystem::path(file_name).parent_path();
   if (folder.empty()) folder = ".";
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;  // nothing more can be done for the folder
-  fsync(fd);
-  close(fd);
+  if (fd >= 0) {  // else nothing more can be done for the folder
+    fsync(fd);
+    close(fd);
+  }
+  persist_files();
 }
 
 void fail(const char* message) {
