@@ -57,6 +57,7 @@ int main() {
   }
   std::sort(per_sweep_us.begin(), per_sweep_us.end());
   std::printf("sweep: median %.2f us, min %.2f us, max %.2f us (%d batches of %d sweeps)\n",
-              per_sweep_us[repetitions / 2], per_sweep_us.front(), per_sweep_us.back(), repetitions, per_batch);
+              per_sweep_us[repetitions / 2], per_sweep_us.front(), per_sweep_us.back(), repetitions,
+              per_batch);
   return EXIT_SUCCESS;
 }

@@ -19,11 +19,10 @@ namespace {
 constexpr const char* canvas_target = "#screen";
 // A PC's key buffer held 16 keys; more typed ahead are dropped.
 constexpr size_t max_waiting_codes = 16;
-// While waiting for a key the browser gets its event loop back this often.
-constexpr int key_poll_ms = 10;
 
 // The page's side of the canvas: pixels in, cursor shown or hidden, the
 // program's state for the page and its tests, the screen saved.
+// clang-format off
 EM_JS(void, web_show_pixels, (const uint8_t* rgba, int width, int height), {
   const canvas = Module.canvas;
   if (canvas.width !== width || canvas.height !== height) {
@@ -45,8 +44,20 @@ EM_JS(void, web_save_screen, (), {
   if (Module.saveScreen) Module.saveScreen();
 });
 
+// A key read gives the browser its event loop back until a key arrives:
+// no polling, so a page left waiting at a question costs nothing.
+EM_ASYNC_JS(void, web_wait_for_key, (), {
+  await new Promise(function (resolve) { Module.lkwKeyArrived = resolve; });
+  Module.lkwKeyArrived = null;
+});
+
+EM_JS(void, web_wake_key_reader, (), {
+  if (Module.lkwKeyArrived) Module.lkwKeyArrived();
+});
+
 EM_JS(int, web_canvas_width, (), { return Module.canvas.width; });
 EM_JS(int, web_canvas_height, (), { return Module.canvas.height; });
+// clang-format on
 
 enum Waiting { working = 0, for_key = 1, for_delay = 2 };
 
@@ -95,7 +106,7 @@ class WebBackend final : public Backend {
 
   int read_key() override {
     web_tell_state(++waits_, for_key);
-    while (codes_.empty()) emscripten_sleep(key_poll_ms);
+    while (codes_.empty()) web_wait_for_key();
     const int code = codes_.front();
     codes_.pop_front();
     web_tell_state(waits_, working);
@@ -154,6 +165,7 @@ class WebBackend final : public Backend {
     // An extended key's two codes are queued together or not at all.
     if (!dropped_repeat && codes_.size() + static_cast<size_t>(k.codes.count) <= max_waiting_codes) {
       for (int i = 0; i < k.codes.count; ++i) codes_.push_back(k.codes.codes[static_cast<size_t>(i)]);
+      web_wake_key_reader();
     }
     return k.taken;
   }

@@ -1,8 +1,9 @@
 // The web page's backend (built only for the browser): the framebuffer drawn
 // on the page's canvas, keys from the canvas mapped to the window's codes
 // (web_keys.h), the delays as real waits. A key read and a delay hand the
-// browser back its event loop through Asyncify (emscripten_sleep), so the
-// program's flow stays as it is and the page stays alive while it waits.
+// browser back its event loop through Asyncify (a delay by emscripten_sleep,
+// a key read until the next key arrives), so the program's flow stays as it
+// is and the page stays alive while it waits.
 //
 // - The canvas is the page element "#screen"; its pixel size is the screen
 //   size, so every screen pixel is one canvas pixel.

@@ -29,6 +29,7 @@ const path = require("path");
 
 const { Browser } = require("./cdp.js");
 const { decodePng } = require("./png.js");
+const { keysOf, programState, type, waitForKeyRead } = require("./session.js");
 const { serve } = require("../serve.js");
 
 const repo = path.resolve(__dirname, "..", "..");
@@ -43,10 +44,6 @@ const recordSize = 178;
 // key code) and as the test types them.
 const toSummary = "Gaug\rYNN15\r 2";
 const saveAndQuit = " 4SYWebTest1\r6";
-
-function keysOf(bytes) {
-  return Array.from(bytes, (c) => (c === "\r" ? "Enter" : c));
-}
 
 function scratchFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), "lkw-web-" + name + "-"));
@@ -138,30 +135,6 @@ function storedFile(page, name) {
       })`
     )
     .then((b64) => (b64 === null ? null : Buffer.from(b64, "base64")));
-}
-
-// The program's position: how many key reads so far, and what it waits for.
-function programState(page) {
-  return page.evaluate(
-    '({ waits: Module.lkwWaits || 0, waiting: Module.lkwWaiting || "", ended: !document.getElementById("ended").hidden })'
-  );
-}
-
-// Types each key and waits until the program has taken it and waits for the
-// next (or has ended), so every screen is known by the keys before it.
-async function type(page, keys) {
-  for (const key of keys) {
-    const before = (await programState(page)).waits;
-    await page.press(key);
-    await page.waitFor(
-      `(Module.lkwWaits > ${before} && Module.lkwWaiting === "key") || !document.getElementById("ended").hidden`,
-      "the key read after " + JSON.stringify(key)
-    );
-  }
-}
-
-async function waitForKeyRead(page, n, what) {
-  await page.waitFor(`Module.lkwWaits === ${n} && Module.lkwWaiting === "key"`, what);
 }
 
 // The page's downloads into a folder, in the order they begin; every event
