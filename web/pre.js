@@ -22,7 +22,6 @@ Module.persistFiles = function () {
   return new Promise(function (resolve) {
     FS.syncfs(false, function (error) {
       if (error && Module.storageProblem) Module.storageProblem(error);
-      if (Module.filesPersisted) Module.filesPersisted(!error);
       resolve();
     });
   });
