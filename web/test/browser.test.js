@@ -11,7 +11,9 @@
 //   record file read back from the browser's storage match the desktop's
 //   byte for byte, and so do the page's "save to the computer" downloads;
 // - after a reload the saved engine is listed and loads again, with the
-//   same screens as the desktop on the desktop's record file;
+//   same screens as the desktop on the desktop's record file; deleted from
+//   the menu, the record file and "temp.dat" in the storage are the
+//   desktop's;
 // - a record file loaded from the computer replaces the engines kept in the
 //   browser; one that is not a record file changes nothing.
 //
@@ -113,7 +115,9 @@ async function canvasScreen(page) {
 }
 
 // A file as the browser's storage holds it (not the program's memory): the
-// working folder's database, one entry per path.
+// working folder's database, one entry per path. The stored contents may be
+// any kind of byte array (a file first written from the program's memory is
+// kept as signed bytes), so they are read as the bytes they hold.
 function storedFile(page, name) {
   return page
     .evaluate(
@@ -126,10 +130,16 @@ function storedFile(page, name) {
           get.onerror = function () { reject(get.error); };
           get.onsuccess = function () {
             opening.result.close();
-            if (!get.result) { resolve(null); return; }
-            let text = "";
-            for (const byte of get.result.contents) text += String.fromCharCode(byte);
-            resolve(btoa(text));
+            try {
+              if (!get.result) { resolve(null); return; }
+              const c = get.result.contents;
+              const bytes = new Uint8Array(c.buffer, c.byteOffset, c.byteLength);
+              let text = "";
+              for (const byte of bytes) text += String.fromCharCode(byte);
+              resolve(btoa(text));
+            } catch (e) {
+              reject(e);
+            }
           };
         };
       })`
@@ -166,7 +176,8 @@ class Downloads {
       if (this.finished.get(start.guid) === "canceled") {
         reject(new Error("the download of " + start.suggestedFilename + " was cancelled"));
       } else {
-        const bytes = fs.readFileSync(path.join(this.folder, start.suggestedFilename));
+        // Saved under its id, so a name downloaded twice is never confused.
+        const bytes = fs.readFileSync(path.join(this.folder, start.guid));
         resolve({ name: start.suggestedFilename, bytes });
       }
     }
@@ -214,7 +225,7 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
   });
   await page.send("Page.enable");
   await page.send("Runtime.enable");
-  await browser.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloadFolder, eventsEnabled: true });
+  await browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloadFolder, eventsEnabled: true });
 
   let size;
   let desktop;  // the desktop program after the same whole pass
@@ -275,13 +286,31 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     }
   });
 
-  await t.test("after a reload the saved engine is listed and loads again", async function () {
+  let kept;  // the record file as the browser should now keep it
+
+  await t.test("after a reload the saved engine is listed, loads again and is deleted", async function () {
     await page.reload();
     await waitForKeyRead(page, 1, "the engine selection after the reload");
     const desktopRecords = path.join(desktop.dir, "lkw_data.dat");
     assertSameScreen(await canvasScreen(page), runNative("", size, desktopRecords).last(), "selection-after-reload");
     await type(page, keysOf("WebT\rY"));
     assertSameScreen(await canvasScreen(page), runNative("WebT\rY", size, desktopRecords).last(), "saved-engine-review");
+
+    // On to the menu at mid-gear, and the engine deleted from there: the
+    // record file and the deletion's copy are kept before the menu is back.
+    const toDeletion = "WebT\rYNN\r 4DD";
+    await type(page, keysOf(toDeletion.slice("WebT\rY".length)));
+    const deleted = runNative(toDeletion, size, desktopRecords);
+    assert.equal(deleted.status, 3, "the desktop run stops at the menu after the deletion");
+    assertSameScreen(await canvasScreen(page), deleted.last(), "menu-after-deletion");
+    kept = deleted.file("lkw_data.dat");
+    assert.equal(kept.length, 3 * recordSize, "the three samples are left");
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "the record file after the deletion");
+    assert.ok((await storedFile(page, "temp.dat")).equals(deleted.file("temp.dat")), "temp.dat after the deletion");
+    // The file rewritten by the deletion saves to the computer byte for byte.
+    const saved = downloads.next();
+    await page.evaluate('document.getElementById("save-records").click()');
+    assert.ok((await saved).bytes.equals(kept), "the record file saved to the computer after the deletion");
   });
 
   await t.test("a record file from the computer replaces the engines kept in the browser", async function () {
@@ -295,7 +324,7 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     fs.writeFileSync(damaged, Buffer.alloc(recordSize + 1));
     await page.send("DOM.setFileInputFiles", { nodeId, files: [damaged] });
     await page.waitFor('document.getElementById("status").textContent.includes("not a record file")', "the refusal");
-    assert.ok((await storedFile(page, "lkw_data.dat")).equals(desktop.file("lkw_data.dat")), "the engines stay");
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "the engines stay");
 
     // One engine only: the sample file's second record. The page asks first,
     // since the program is running, then starts again on the new file.

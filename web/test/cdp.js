@@ -90,12 +90,22 @@ class Browser {
     for (const listener of this.listeners.slice()) listener(message);
   }
 
-  send(method, params = {}, sessionId = undefined) {
+  // A command's result; a command the browser leaves unanswered (a page
+  // promise that never settles) fails after timeoutMs instead of hanging.
+  send(method, params = {}, sessionId = undefined, timeoutMs = 60000) {
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject, method });
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        reject(new Error("no answer to " + method + " within " + timeoutMs + " ms"));
+      }, timeoutMs);
+      const settle = (f) => (value) => {
+        clearTimeout(timer);
+        f(value);
+      };
+      this.pending.set(id, { resolve: settle(resolve), reject: settle(reject), method });
       this.socket.send(JSON.stringify(message));
     });
   }
