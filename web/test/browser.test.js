@@ -10,16 +10,17 @@
 // - an engine saved under a new name, then Quit; "results.txt" and the
 //   record file read back from the browser's storage match the desktop's
 //   byte for byte, and so do the page's "save to the computer" downloads;
-// - after a reload the saved engine is listed and loads again, with the
-//   same screens as the desktop on the desktop's record file; deleted from
-//   the menu, the record file and "temp.dat" in the storage are the
-//   desktop's;
+// - after a reload (the page's "start again") the saved engine is listed
+//   and loads again, with the same screens as the desktop on the desktop's
+//   record file; deleted from the menu, the record file and "temp.dat" in
+//   the storage are the desktop's;
 // - a record file loaded from the computer replaces the engines kept in the
 //   browser; one that is not a record file changes nothing.
 //
 // Run by scripts/test.sh; on its own:
 //   LW_WEB_SITE=build/web/site LW_NATIVE=build/test/src/flow/linkwright \
-//     NODE_PATH=/usr/share/nodejs node --test web/test/
+//     NODE_PATH=/usr/share/nodejs node --test web/test/browser.test.js
+// or scripts/web.sh test.
 "use strict";
 
 const test = require("node:test");
@@ -289,7 +290,10 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
   let kept;  // the record file as the browser should now keep it
 
   await t.test("after a reload the saved engine is listed, loads again and is deleted", async function () {
-    await page.reload();
+    // The page's own offer to start again reloads it.
+    const reloaded = page.waitForEvent("Page.loadEventFired");
+    await page.evaluate('document.getElementById("restart").click()');
+    await reloaded;
     await waitForKeyRead(page, 1, "the engine selection after the reload");
     const desktopRecords = path.join(desktop.dir, "lkw_data.dat");
     assertSameScreen(await canvasScreen(page), runNative("", size, desktopRecords).last(), "selection-after-reload");
