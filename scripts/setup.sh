@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps  # the window test: a virtual display, its keys, its screenshot
+  emscripten chromium node-ws  # the web page: its compiler, the browser test's browser and DevTools client
 )
 
 missing=()

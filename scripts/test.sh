@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Linkwright and runs every test: once normally (the window test under
-# Xvfb), once under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# record-file fuzzer for a short fixed time.
+# Xvfb), the web page in a headless browser, once under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the record-file fuzzer for a short fixed
+# time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 # A reference-update setting left in the environment must not rewrite the
@@ -19,6 +20,12 @@ run_suite() {  # build dir, extra cmake options...
 
 echo "== tests"
 run_suite "$here/build/test"
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+  echo "== the web page: its build and the browser test"
+  LW_NATIVE_BUILD="$here/build/test" "$here/scripts/web.sh" test
+else
+  echo "== the web page: skipped, emscripten or chromium is missing (scripts/setup.sh installs them)"
+fi
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$here/build/asan" -DLW_SANITIZE=ON -DLW_BENCH=OFF

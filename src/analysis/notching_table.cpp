@@ -4,6 +4,7 @@
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -93,12 +94,20 @@ void compute_notching_table(const NotchingInput& input, std::span<const Notching
     work(workspace.slots_[0]->sweep);
     return;
   }
+  // Joined however this scope is left (std::thread rather than jthread,
+  // which the web build's library lacks).
+  struct Helpers {
+    std::vector<std::thread> threads;
+    ~Helpers() {
+      for (std::thread& t : threads) t.join();
+    }
+  };
   {
-    std::vector<std::jthread> helpers;
-    helpers.reserve(workers - 1);
+    Helpers helpers;
+    helpers.threads.reserve(workers - 1);
     for (unsigned w = 1; w < workers; ++w) {
       try {
-        helpers.emplace_back([&, w] { work(workspace.slots_[w]->sweep); });
+        helpers.threads.emplace_back([&, w] { work(workspace.slots_[w]->sweep); });
       } catch (const std::system_error&) {
         break;  // no more threads to be had: the ones started take the rest
       }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "platform/persist.h"
 
 namespace file_access {
 
@@ -183,7 +184,7 @@ int sync_file(int fd) {
 }
 
 int sync_folder(const std::string& folder) {
-  return counted(Operation::sync_folder, folder, [&] {
+  const int result = counted(Operation::sync_folder, folder, [&] {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
     int r = ::fsync(fd);
@@ -193,6 +194,12 @@ int sync_folder(const std::string& folder) {
     errno = saved;
     return r;
   });
+  // Every change of a file ends by flushing its folder; in the browser the
+  // files then go to its storage before the program goes on.
+  const int saved = errno;
+  persist_files();
+  errno = saved;
+  return result;
 }
 
 int rename_file(const char* from, const char* to) {

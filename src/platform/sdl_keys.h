@@ -4,15 +4,10 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-// The codes one key press gives: none, one, or 0 and a PC scan code.
-struct KeyCodes {
-  int count = 0;
-  std::array<uint8_t, 2> codes{};
-};
+#include "platform/key_codes.h"
 
 // Keys that give no text: Enter (either) 13, Backspace 8, Escape 27, Tab 9,
 // Ctrl+letter 1..26, F1..F10 and the cursor, page, Insert and Delete keys

@@ -1,0 +1,349 @@
+// The program in a real browser, end to end: Debian's chromium, headless,
+// driven over the DevTools protocol, loads the page from a server on
+// 127.0.0.1 and is typed at as a user would. What it shows and stores is
+// held against the desktop program run headless on the same keys and at
+// the same screen size:
+// - the page's title, the keyboard focus on the screen, the title screen;
+// - a whole pass with the sample engine Gauge5inch to the summary, whose
+//   screen (saved through F12 as a PNG) matches the desktop's pixel for
+//   pixel, with "results.txt" already in the browser's storage;
+// - an engine saved under a new name, then Quit; "results.txt" and the
+//   record file read back from the browser's storage match the desktop's
+//   byte for byte, and so do the page's "save to the computer" downloads;
+// - after a reload (the page's "start again") the saved engine is listed
+//   and loads again, with the same screens as the desktop on the desktop's
+//   record file; deleted from the menu, the record file and "temp.dat" in
+//   the storage are the desktop's;
+// - a record file loaded from the computer replaces the engines kept in the
+//   browser; one that is not a record file changes nothing.
+//
+// Run by scripts/test.sh; on its own:
+//   LW_WEB_SITE=build/web/site LW_NATIVE=build/test/src/flow/linkwright \
+//     NODE_PATH=/usr/share/nodejs node --test web/test/browser.test.js
+// or scripts/web.sh test.
+"use strict";
+
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const { spawnSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+
+const { Browser } = require("./cdp.js");
+const { decodePng } = require("./png.js");
+const { keysOf, programState, type, waitForKeyRead } = require("./session.js");
+const { serve } = require("../serve.js");
+
+const repo = path.resolve(__dirname, "..", "..");
+const site = path.resolve(process.env.LW_WEB_SITE || path.join(repo, "build/web/site"));
+const native = path.resolve(process.env.LW_NATIVE || path.join(repo, "build/test/src/flow/linkwright"));
+const samples = path.join(repo, "examples/lkw_data.dat");
+const outputDir = path.resolve(process.env.LW_WEB_TEST_OUTPUT || path.join(site, "..", "test-output"));
+
+const recordSize = 178;
+
+// The keys of the pass, as the headless program takes them (one byte one
+// key code) and as the test types them.
+const toSummary = "Gaug\rYNN15\r 2";
+const saveAndQuit = " 4SYWebTest1\r6";
+
+function scratchFolder(name) {
+  return fs.mkdtempSync(path.join(os.tmpdir(), "lkw-web-" + name + "-"));
+}
+
+// The desktop program headless in a fresh folder with this record file and
+// these keys; the folder holds its files afterwards and shots/ its screens.
+function runNative(keys, size, recordFile = samples) {
+  const dir = scratchFolder("native");
+  fs.copyFileSync(recordFile, path.join(dir, "lkw_data.dat"));
+  fs.writeFileSync(path.join(dir, "keys"), keys, "latin1");
+  const run = spawnSync(
+    native,
+    ["--headless", "--keys", "keys", "--shots", "shots", "--size", size.width + "x" + size.height],
+    { cwd: dir, encoding: "latin1" }
+  );
+  if (run.error) throw run.error;
+  const shots = fs.readdirSync(path.join(dir, "shots")).filter((f) => f.endsWith(".png")).sort();
+  const shot = (n) => decodePng(fs.readFileSync(path.join(dir, "shots", shots[n - 1])));
+  return {
+    dir,
+    status: run.status,
+    stdout: run.stdout,
+    shot,
+    last: () => shot(shots.length),
+    file: (name) => fs.readFileSync(path.join(dir, name)),
+  };
+}
+
+// Pixel for pixel, colour by colour; on a difference the browser's picture
+// is kept in the test output folder and the first difference named.
+function assertSameScreen(actual, expected, name) {
+  assert.equal(actual.width + "x" + actual.height, expected.width + "x" + expected.height, name + ": size");
+  let differing = 0;
+  let first = null;
+  for (let k = 0; k < expected.width * expected.height; ++k) {
+    const same =
+      actual.rgba[4 * k] === expected.rgba[4 * k] &&
+      actual.rgba[4 * k + 1] === expected.rgba[4 * k + 1] &&
+      actual.rgba[4 * k + 2] === expected.rgba[4 * k + 2] &&
+      actual.rgba[4 * k + 3] === 255;
+    if (!same) {
+      if (first === null) first = k;
+      ++differing;
+    }
+  }
+  if (differing > 0) {
+    const x = first % expected.width;
+    const y = Math.floor(first / expected.width);
+    const colour = (img) => Array.from(img.rgba.subarray(4 * first, 4 * first + 4)).join(",");
+    if (actual.png) {
+      fs.mkdirSync(outputDir, { recursive: true });
+      fs.writeFileSync(path.join(outputDir, name + ".png"), actual.png);
+    }
+    assert.fail(
+      name + ": " + differing + " pixels differ, the first at (" + x + ", " + y + "): browser " + colour(actual) +
+        ", desktop " + colour(expected)
+    );
+  }
+}
+
+// What the canvas shows, as the page's PNG of it.
+async function canvasScreen(page) {
+  const url = await page.evaluate('document.getElementById("screen").toDataURL("image/png")');
+  const png = Buffer.from(url.slice(url.indexOf(",") + 1), "base64");
+  return { ...decodePng(png), png };
+}
+
+// A file as the browser's storage holds it (not the program's memory): the
+// working folder's database, one entry per path. The stored contents may be
+// any kind of byte array (a file first written from the program's memory is
+// kept as signed bytes), so they are read as the bytes they hold.
+function storedFile(page, name) {
+  return page
+    .evaluate(
+      `new Promise(function (resolve, reject) {
+        const opening = indexedDB.open("/work");
+        opening.onerror = function () { reject(opening.error); };
+        opening.onsuccess = function () {
+          const get = opening.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA")
+            .get("/work/${name}");
+          get.onerror = function () { reject(get.error); };
+          get.onsuccess = function () {
+            opening.result.close();
+            try {
+              if (!get.result) { resolve(null); return; }
+              const c = get.result.contents;
+              const bytes = new Uint8Array(c.buffer, c.byteOffset, c.byteLength);
+              let text = "";
+              for (const byte of bytes) text += String.fromCharCode(byte);
+              resolve(btoa(text));
+            } catch (e) {
+              reject(e);
+            }
+          };
+        };
+      })`
+    )
+    .then((b64) => (b64 === null ? null : Buffer.from(b64, "base64")));
+}
+
+// The page's downloads into a folder, in the order they begin; every event
+// is taken as it comes, since the protocol may send a download's start and
+// end together.
+class Downloads {
+  constructor(browser, folder) {
+    this.folder = folder;
+    this.begun = [];
+    this.waiting = [];
+    this.finished = new Map();
+    browser.onEvent((message) => {
+      if (message.method === "Browser.downloadWillBegin") {
+        this.begun.push(message.params);
+      } else if (message.method === "Browser.downloadProgress") {
+        const { guid, state } = message.params;
+        if (state === "completed" || state === "canceled") this.finished.set(guid, state);
+      } else {
+        return;
+      }
+      this.settle();
+    });
+  }
+
+  settle() {
+    while (this.waiting.length > 0 && this.begun.length > 0 && this.finished.has(this.begun[0].guid)) {
+      const start = this.begun.shift();
+      const { resolve, reject } = this.waiting.shift();
+      if (this.finished.get(start.guid) === "canceled") {
+        reject(new Error("the download of " + start.suggestedFilename + " was cancelled"));
+      } else {
+        // Saved under its id, so a name downloaded twice is never confused.
+        const bytes = fs.readFileSync(path.join(this.folder, start.guid));
+        resolve({ name: start.suggestedFilename, bytes });
+      }
+    }
+  }
+
+  // The next download's name and contents once it is complete.
+  next(timeoutMs = 30000) {
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error("no download within " + timeoutMs + " ms")), timeoutMs);
+      this.waiting.push({
+        resolve: (v) => (clearTimeout(timer), resolve(v)),
+        reject: (e) => (clearTimeout(timer), reject(e)),
+      });
+      this.settle();
+    });
+  }
+}
+
+test("Linkwright in a browser, end to end", { timeout: 300000 }, async function (t) {
+  for (const file of ["index.html", "page.js", "linkwright.js", "linkwright.wasm"]) {
+    assert.ok(fs.existsSync(path.join(site, file)), "the web build has " + file + " in " + site);
+  }
+  assert.ok(fs.existsSync(native), "the desktop program is built at " + native);
+
+  const server = await serve(site, 0);
+  const url = "http://127.0.0.1:" + server.address().port + "/";
+  const browser = await Browser.launch({ width: 1000, height: 800 });
+  const page = browser.page;
+  const downloadFolder = scratchFolder("downloads");
+  const downloads = new Downloads(browser, downloadFolder);
+  const problems = [];
+  const printed = [];
+  browser.onEvent(function (message) {
+    if (message.method === "Runtime.exceptionThrown") {
+      const d = message.params.exceptionDetails;
+      problems.push((d.exception && d.exception.description) || d.text);
+    } else if (message.method === "Runtime.consoleAPICalled" && message.params.type === "log") {
+      printed.push(message.params.args.map((a) => a.value).join(" "));
+    }
+  });
+  t.after(async function () {
+    await browser.close();
+    server.close();
+    fs.rmSync(downloadFolder, { recursive: true, force: true });
+  });
+  await page.send("Page.enable");
+  await page.send("Runtime.enable");
+  await browser.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloadFolder, eventsEnabled: true });
+
+  let size;
+  let desktop;  // the desktop program after the same whole pass
+
+  await t.test("the page opens on the title screen with the keyboard on the screen", async function () {
+    await page.navigate(url);
+    assert.equal(await page.evaluate("document.title"), "Linkwright Valvegear");
+    await page.waitFor('Module.lkwWaiting === "delay"', "the title screen");
+    assert.equal(await page.evaluate("document.activeElement && document.activeElement.id"), "screen");
+    size = await page.evaluate('({ width: document.getElementById("screen").width, height: document.getElementById("screen").height })');
+    // The screen fills the page's height at 4:3 and is drawn for its pixels.
+    assert.equal(size.width * 3, size.height * 4, "a 4:3 screen");
+    assert.ok(size.width > 640 && size.width <= 1000, "a screen fitted to the window: " + JSON.stringify(size));
+    const css = await page.evaluate('document.getElementById("screen").getBoundingClientRect().width');
+    assert.equal(css, size.width, "one screen pixel on one page pixel");
+    assertSameScreen(await canvasScreen(page), runNative("", size).shot(1), "title");
+  });
+
+  await t.test("a whole pass to the summary shows the desktop's summary, saved through F12", async function () {
+    await waitForKeyRead(page, 1, "the engine selection");
+    await type(page, keysOf(toSummary));
+    const expected = runNative(toSummary, size);
+    assert.equal(expected.status, 3, "the desktop run stops at the summary's key read");
+    assertSameScreen(await canvasScreen(page), expected.last(), "summary");
+    // Kept as soon as the sweep wrote it, before anything else is stored.
+    const results = await storedFile(page, "results.txt");
+    assert.ok(results && results.equals(expected.file("results.txt")), "results.txt in the browser's storage");
+    const saved = downloads.next();
+    const before = (await programState(page)).waits;
+    await page.press("F12");
+    const png = await saved;
+    assert.equal(png.name, "linkwright-screen.png");
+    assertSameScreen({ ...decodePng(png.bytes), png: png.bytes }, expected.last(), "summary-f12");
+    assert.deepEqual(await programState(page), { waits: before, waiting: "key", ended: false }, "F12 is no key for the program");
+  });
+
+  await t.test("an engine saved under a new name and the results are in the browser's storage", async function () {
+    await type(page, keysOf(saveAndQuit));
+    desktop = runNative(toSummary + saveAndQuit, size);
+    assert.equal(desktop.status, 0);
+    assert.ok((await programState(page)).ended, "the page says the program has ended");
+    assert.equal(await page.evaluate('document.getElementById("ended-text").textContent'), "Linkwright has ended.");
+    assert.deepEqual(printed, desktop.stdout.split("\n").filter((line) => line !== ""), "the console text");
+
+    const results = await storedFile(page, "results.txt");
+    assert.ok(results, "results.txt is stored");
+    assert.ok(results.equals(desktop.file("results.txt")), "results.txt as the desktop writes it");
+    const records = await storedFile(page, "lkw_data.dat");
+    assert.ok(records.equals(desktop.file("lkw_data.dat")), "the record file as the desktop writes it");
+    assert.equal(records.length, 4 * recordSize, "the three samples and the new engine");
+
+    for (const [button, name] of [["save-results", "results.txt"], ["save-records", "lkw_data.dat"]]) {
+      const saved = downloads.next();
+      await page.evaluate(`document.getElementById("${button}").click()`);
+      const file = await saved;
+      assert.equal(file.name, name);
+      assert.ok(file.bytes.equals(desktop.file(name)), name + " saved to the computer as stored");
+    }
+  });
+
+  let kept;  // the record file as the browser should now keep it
+
+  await t.test("after a reload the saved engine is listed, loads again and is deleted", async function () {
+    // The page's own offer to start again reloads it.
+    const reloaded = page.waitForEvent("Page.loadEventFired");
+    await page.evaluate('document.getElementById("restart").click()');
+    await reloaded;
+    await waitForKeyRead(page, 1, "the engine selection after the reload");
+    const desktopRecords = path.join(desktop.dir, "lkw_data.dat");
+    assertSameScreen(await canvasScreen(page), runNative("", size, desktopRecords).last(), "selection-after-reload");
+    await type(page, keysOf("WebT\rY"));
+    assertSameScreen(await canvasScreen(page), runNative("WebT\rY", size, desktopRecords).last(), "saved-engine-review");
+
+    // On to the menu at mid-gear, and the engine deleted from there: the
+    // record file and the deletion's copy are kept before the menu is back.
+    const toDeletion = "WebT\rYNN\r 4DD";
+    await type(page, keysOf(toDeletion.slice("WebT\rY".length)));
+    const deleted = runNative(toDeletion, size, desktopRecords);
+    assert.equal(deleted.status, 3, "the desktop run stops at the menu after the deletion");
+    assertSameScreen(await canvasScreen(page), deleted.last(), "menu-after-deletion");
+    kept = deleted.file("lkw_data.dat");
+    assert.equal(kept.length, 3 * recordSize, "the three samples are left");
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "the record file after the deletion");
+    assert.ok((await storedFile(page, "temp.dat")).equals(deleted.file("temp.dat")), "temp.dat after the deletion");
+    // The file rewritten by the deletion saves to the computer byte for byte.
+    const saved = downloads.next();
+    await page.evaluate('document.getElementById("save-records").click()');
+    assert.ok((await saved).bytes.equals(kept), "the record file saved to the computer after the deletion");
+  });
+
+  await t.test("a record file from the computer replaces the engines kept in the browser", async function () {
+    const folder = scratchFolder("upload");
+    t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+    const { root } = await page.send("DOM.getDocument");
+    const { nodeId } = await page.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#record-file" });
+
+    // Not a whole number of records: nothing changes, and the page says why.
+    const damaged = path.join(folder, "damaged.dat");
+    fs.writeFileSync(damaged, Buffer.alloc(recordSize + 1));
+    await page.send("DOM.setFileInputFiles", { nodeId, files: [damaged] });
+    await page.waitFor('document.getElementById("status").textContent.includes("not a record file")', "the refusal");
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "the engines stay");
+
+    // One engine only: the sample file's second record. The page asks first,
+    // since the program is running, then starts again on the new file.
+    const one = path.join(folder, "one.dat");
+    fs.writeFileSync(one, fs.readFileSync(samples).subarray(recordSize, 2 * recordSize));
+    const asked = page.waitForEvent("Page.javascriptDialogOpening");
+    const reloaded = page.waitForEvent("Page.loadEventFired");
+    await page.send("DOM.setFileInputFiles", { nodeId, files: [one] });
+    assert.equal((await asked).type, "confirm");
+    await page.send("Page.handleJavaScriptDialog", { accept: true });
+    await reloaded;
+    await waitForKeyRead(page, 1, "the engine selection on the loaded file");
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(fs.readFileSync(one)), "the loaded file is kept");
+    assertSameScreen(await canvasScreen(page), runNative("", size, one).last(), "selection-of-loaded-file");
+  });
+
+  assert.deepEqual(problems, [], "no script errors in the page");
+});
