@@ -6,7 +6,8 @@
 // - the page's title, the keyboard focus on the screen, the title screen;
 // - a whole pass with the sample engine Gauge5inch to the summary, whose
 //   screen (saved through F12 as a PNG) matches the desktop's pixel for
-//   pixel, with "results.txt" already in the browser's storage;
+//   pixel, with "results.txt" already in the browser's storage; the
+//   notching table of menu entry 7 matches the desktop's too;
 // - an engine saved under a new name, then Quit; "results.txt" and the
 //   record file read back from the browser's storage match the desktop's
 //   byte for byte, and so do the page's "save to the computer" downloads;
@@ -261,6 +262,18 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     assert.equal(png.name, "linkwright-screen.png");
     assertSameScreen({ ...decodePng(png.bytes), png: png.bytes }, expected.last(), "summary-f12");
     assert.deepEqual(await programState(page), { waits: before, waiting: "key", ended: false }, "F12 is no key for the program");
+  });
+
+  await t.test("the notching table of menu entry 7 is the desktop's", async function () {
+    // The table runs its settings on one thread here: the page has no
+    // others, and it must still give the desktop's figures.
+    const toTable = " 7";
+    await type(page, keysOf(toTable));
+    const expected = runNative(toSummary + toTable, size);
+    assert.equal(expected.status, 3, "the desktop run stops at the table's key read");
+    assertSameScreen(await canvasScreen(page), expected.last(), "notching");
+    // Back to the menu and the summary, where the next test goes on.
+    await type(page, keysOf("M2"));
   });
 
   await t.test("an engine saved under a new name and the results are in the browser's storage", async function () {
