@@ -40,8 +40,10 @@ struct KeyLine {
   const char* what;
 };
 constexpr KeyLine key_lines[] = {
-    {"F  f", "first setting  +1 / -1 deg"}, {"T  t", "last setting  +1 / -1 deg"},
-    {"S  s", "step  larger / smaller"},     {"PgUp  PgDn", "scroll the rows"},
+    {"F f  T t", "first / last  +1 / -1 deg"},
+    {"S  s", "step  larger / smaller"},
+    {"PgUp  PgDn", "scroll the rows"},
+    {"W", "what if: change a dimension"},
     {"M  or  Esc", "back to the menu"},
 };
 
