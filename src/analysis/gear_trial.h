@@ -32,7 +32,7 @@ struct GearTrial {
   NotchingInput input;  // the gear, its mid-gear angle, its equal-lead reference
   TrialStop stop = TrialStop::none;
   AssemblyFault mid_gear_fault = AssemblyFault::none;  // stop mid_gear: what failed
-  SweepFailure reference_lock;  // stop equal_leads: where the equal-lead sweep locked
+  SweepFailure reference_lock;                         // stop equal_leads: where the equal-lead sweep locked
 
   bool ok() const { return stop == TrialStop::none; }
 };

@@ -40,10 +40,8 @@ struct KeyLine {
   const char* what;
 };
 constexpr KeyLine key_lines[] = {
-    {"F f  T t", "first / last  +1 / -1 deg"},
-    {"S  s", "step  larger / smaller"},
-    {"PgUp  PgDn", "scroll the rows"},
-    {"W", "what if: change a dimension"},
+    {"F f  T t", "first / last  +1 / -1 deg"}, {"S  s", "step  larger / smaller"},
+    {"PgUp  PgDn", "scroll the rows"},         {"W", "what if: change a dimension"},
     {"M  or  Esc", "back to the menu"},
 };
 

@@ -4,6 +4,8 @@
 // screen's, the drawing of the gear is in what_if_picture.cpp. Lines are a
 // text height apart, worked out from the font in use, and columns are
 // fractions of their panel, so the screen keeps its layout at any size.
+#include "display/what_if_drawing.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,7 +17,6 @@
 #include "display/figure_text.h"
 #include "display/notching_drawing.h"
 #include "display/what_if_dimensions.h"
-#include "display/what_if_drawing.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
 
@@ -25,7 +26,7 @@ constexpr double degrees_per_radian = 180 / 3.141592653589793;
 constexpr double line_gap_px = 3;
 constexpr double marker_px = 2;
 
-constexpr const char* title_format = " WHAT IF: ONE DIMENSION AT A TIME     Engine: %s";
+constexpr const char* title_format = " WHAT IF     Engine: %s";
 
 // --- the dimensions --------------------------------------------------------
 // Columns by pixels of the panel at 640 across (230 pixels).
@@ -64,7 +65,8 @@ constexpr const char* rows_format = "Rows %d-%d of %d";
 constexpr const char* mid_gear_row = "cannot be set at mid-gear: %s";
 constexpr const char* lock_row = "locks at crank %d deg: %s";
 constexpr const char* mid_gear_status = "The changed gear cannot be set at mid-gear: %s";
-constexpr const char* reference_status = "No valve reference: at %.1f deg (equal leads) it locks at crank %d deg";
+constexpr const char* reference_status =
+    "No valve reference: at %.1f deg (equal leads) it locks at crank %d deg";
 
 // --- figures of merit -------------------------------------------------------------
 constexpr const char* merit_title = "FIGURES OF MERIT  (settings with cut-off 15 to 75 %)";
@@ -147,7 +149,8 @@ void draw_dimensions(WhatIfScreen& s) {
   for (int i = 0; i < dimension_count; ++i) {
     const double v = lines.v(i + 1);
     if (i == s.selected)
-      panel_bar(p, at(marker_px), v - lines.pitch * 0.9, at(dims_px - 2 * marker_px), lines.pitch * 0.95, cyan);
+      panel_bar(p, at(marker_px), v - lines.pitch * 0.9, at(dims_px - 2 * marker_px), lines.pitch * 0.95,
+                cyan);
     const bool changed = dimension_changed(s, i);
     set_colour(changed ? red : blue);
     char number[8];
@@ -195,7 +198,8 @@ void draw_entry(WhatIfScreen& s, bool with_field) {
     panel_printf(p, u, lines.v(5), "%zu change%s made", n, n == 1 ? "" : "s");
 }
 
-void figure_right(const Panel& p, double right_px, double v, const char* format, std::optional<double> value) {
+void figure_right(const Panel& p, double right_px, double v, const char* format,
+                  std::optional<double> value) {
   text_right(p, right_px / table_px, v, format_figure(format, value).c_str());
 }
 
@@ -256,7 +260,11 @@ void draw_table(WhatIfScreen& s) {
   auto at = [](double px) { return px / table_px; };
 
   const double rows_top = lines.v(2) - lines.pitch * 0.3;
-  const double status_v = lines.pitch * 1.1;
+  // The last line sits high enough for its descenders (half a letter's
+  // height below it) to stay inside the panel.
+  const double panel_rows = static_cast<double>(screen_max_y) * p.height;
+  const double descending = panel_rows > 0 ? (1.5 * text_height("H") + 2) / panel_rows : 0;
+  const double status_v = std::max(lines.pitch * 1.1, descending);
   const double fitting = std::floor((rows_top - status_v) / lines.pitch);
   t.visible_rows = std::isfinite(fitting) ? static_cast<int>(std::clamp(fitting, 1.0, 1000.0)) : 1;
   const int count = static_cast<int>(t.rows.size());
@@ -292,8 +300,8 @@ void draw_table(WhatIfScreen& s) {
     char text[panel_text_buffer];
     std::snprintf(text, sizeof text, rows_format, t.first_row + 1, last, count);
     const double u_left = at(table_px - 4) - panel_u_of_pixels(p, text_width(text) + 4);
-    panel_bar(p, u_left, status_v - lines.pitch * 0.9, at(table_px - 2 * marker_px) - u_left, lines.pitch * 0.95,
-              white);
+    panel_bar(p, u_left, status_v - lines.pitch * 0.9, at(table_px - 2 * marker_px) - u_left,
+              lines.pitch * 0.95, white);
     set_colour(blue);
     text_right(p, at(table_px - 4), status_v, text);
   }
@@ -310,12 +318,13 @@ std::string figure_text(const char* format, const std::optional<FigureAtSetting>
 // does not assemble (or no valve reference) they are not known.
 bool merit_known(const WhatIfScreen& s) {
   if (!s.trial.ok()) return false;
-  return std::all_of(s.table.rows.begin(), s.table.rows.end(), [](const NotchingRow& r) { return r.assembled(); });
+  return std::all_of(s.table.rows.begin(), s.table.rows.end(),
+                     [](const NotchingRow& r) { return r.assembled(); });
 }
 
 void draw_merit(WhatIfScreen& s) {
   Panel& p = s.merit_panel;
-  draw_panel(p, 0.39, 0.42, 0.59, 0.12, red, white);  // red text
+  draw_panel(p, 0.39, 0.413, 0.59, 0.127, red, white);  // red text
   const TextLines lines = text_lines(p, line_gap_px);
   const bool known = merit_known(s);
   const FiguresOfMerit& m = s.table.merit;
@@ -373,7 +382,7 @@ void draw_what_if_screen(WhatIfScreen& s) {
   draw_entry(s, false);
   draw_table(s);
   draw_merit(s);
-  draw_notching_plots(s.table, PlotStrip{0.39, 0.15, 0.59, 0.26, 0.01});
+  draw_notching_plots(s.table, PlotStrip{0.39, 0.15, 0.59, 0.255, 0.01});
   draw_keys(s);
   set_normal_text();
 }

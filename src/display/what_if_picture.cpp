@@ -21,8 +21,9 @@ constexpr const char* locked_text = "The changed gear cannot be drawn: it locks"
 
 // The joints the drawing joins up; the link's centre of curvature is used
 // for its arc but lies far off, so the scale is not made from it.
-constexpr std::array<Joint, 11> drawn_joints{axle,   top_ecc,    bottom_ecc, top_pin,   bottom_pin, lifting_pin,
-                                             arm_pin, weighshaft, die,        crank_pin, crosshead};
+constexpr std::array<Joint, 11> drawn_joints{axle,       top_ecc,     bottom_ecc, top_pin,
+                                             bottom_pin, lifting_pin, arm_pin,    weighshaft,
+                                             die,        crank_pin,   crosshead};
 
 // Model point to panel point: the middle of the model's box at the middle
 // of the drawing area, the same pixels per unit across and up.
@@ -44,8 +45,8 @@ std::optional<LinkArc> link_arc(const GearPose& pose) {
   const double cy = pose.y[link_centre];
   const double radius = std::hypot(pose.x[top_pin] - cx, pose.y[top_pin] - cy);
   const double from = std::atan2(pose.y[bottom_pin] - cy, pose.x[bottom_pin] - cx);
-  const double turn = std::remainder(std::atan2(pose.y[top_pin] - cy, pose.x[top_pin] - cx) - from,
-                                     2 * 3.141592653589793);
+  const double turn =
+      std::remainder(std::atan2(pose.y[top_pin] - cy, pose.x[top_pin] - cx) - from, 2 * 3.141592653589793);
   if (!std::isfinite(radius) || !(radius > 0) || !std::isfinite(from) || !std::isfinite(turn))
     return std::nullopt;
   LinkArc arc;
@@ -120,7 +121,8 @@ void draw_link(const Panel& p, const Fit& f, const GearPose& pose) {
 
 // The eccentrics, rods and link, the lifting arm and hanger, the pins and
 // the die; then the crank and connecting rod.
-void draw_pose(const Panel& p, const Fit& f, const GearPose& pose, int16_t gear_colour, int16_t crank_colour) {
+void draw_pose(const Panel& p, const Fit& f, const GearPose& pose, int16_t gear_colour,
+               int16_t crank_colour) {
   set_colour(gear_colour);
   join(p, f, pose, {top_pin, top_ecc, axle, bottom_ecc, bottom_pin});
   draw_link(p, f, pose);

@@ -279,7 +279,7 @@ std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {
       const ValueField field = draw_value_prompt(s);
       enter_real(s.entry_panel, field.u, field.v, typed);
       action = !std::isnan(typed) && take_typed_value(s, typed) ? WhatIfKeyAction::recompute
-                                                                  : WhatIfKeyAction::redraw;
+                                                                : WhatIfKeyAction::redraw;
     }
     if (action == WhatIfKeyAction::recompute) recompute_what_if_screen(s);
     draw = action != WhatIfKeyAction::none;

@@ -83,7 +83,8 @@ void run_main_menu() {
       case '7':
         erase_menu();
         // A gear kept on the what-if screen becomes the engine, as if typed in.
-        if (const std::optional<GearModel> kept = show_notching_table(current_record)) make_current_engine(*kept);
+        if (const std::optional<GearModel> kept = show_notching_table(current_record))
+          make_current_engine(*kept);
         break;
       default:
         break;
