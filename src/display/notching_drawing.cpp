@@ -11,6 +11,7 @@
 
 #include "display/display_text.h"
 #include "display/figure_text.h"
+#include "display/notching_plots.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"

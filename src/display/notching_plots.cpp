@@ -3,6 +3,8 @@
 // figure that is missing at a setting (a locked setting, an event that does
 // not occur) breaks its curve there; locked settings are crossed on the
 // setting axis; the pass's setting is a dashed line.
+#include "display/notching_plots.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -16,7 +16,9 @@
 #include "display/display_text.h"
 #include "display/figure_text.h"
 #include "display/notching_drawing.h"
+#include "display/notching_plots.h"
 #include "display/what_if_dimensions.h"
+#include "display/what_if_picture.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
 

@@ -2,13 +2,14 @@
 // position 0, drawn to scale: both gears (as it was, as changed) are fitted
 // together into the panel with the same scale across and up, so what a
 // change moves is seen against the gear it came from.
+#include "display/what_if_picture.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 
 #include "display/notching_drawing.h"
-#include "display/what_if_drawing.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
 
