@@ -1,8 +1,11 @@
 // The notching screen at 640 x 480 through the headless backend: the
 // default table (11 settings, the pass's at 20 degrees among them)
 // recomputed and the whole screen drawn and presented, as after a key that
-// changes the range (and, later, a dimension). On one thread, on two and on
-// one per hardware thread (argument 0); and the drawing alone.
+// changes the range. On one thread, on two and on one per hardware thread
+// (argument 0); and the drawing alone. Then one change on the what-if
+// screen: the key that steps the hanger, the trial of the changed gear (its
+// mid-gear, a new equal-lead reference, the default table, the drawing's
+// pose) and the whole screen drawn and presented, the same three ways.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <string>
 
 #include "display/notching_screen.h"
+#include "display/what_if_screen.h"
 #include "engine/records/dimension_table.h"
 #include "examples/sample_engines.h"
 #include "model/gear_state.h"
@@ -20,6 +24,7 @@
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -80,5 +85,34 @@ void BM_NotchingScreenDrawOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NotchingScreenDrawOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_WhatIfOneChange(benchmark::State& state) {
+  open_screen();
+  const EngineRecord engine = pass_at_20();
+  NotchingScreen from;
+  start_notching_screen(from, engine);
+  WhatIfScreen screen(static_cast<unsigned>(state.range(0)));
+  start_what_if_screen(screen, from);
+  constexpr int hanger = 9;
+  constexpr int scan_left = 75;
+  constexpr int scan_right = 77;
+  screen.selected = hanger;
+  // One step out first, then to and fro between two changed gears, so
+  // every change is a whole trial (the gear never returns to the pass's).
+  what_if_screen_key(screen, key_extended, scan_right);
+  recompute_what_if_screen(screen);
+  int scan = scan_right;
+  for (auto _ : state) {
+    if (what_if_screen_key(screen, key_extended, scan) != WhatIfKeyAction::recompute)
+      state.SkipWithError("no change");
+    recompute_what_if_screen(screen);
+    draw_what_if_screen(screen);
+    backend().present(framebuffer());
+    scan = scan == scan_right ? scan_left : scan_right;
+  }
+  state.counters["settings"] = static_cast<double>(screen.table.rows.size());
+  state.counters["threads"] = screen.table.workspace.threads();
+}
+BENCHMARK(BM_WhatIfOneChange)->Arg(1)->Arg(2)->Arg(0)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

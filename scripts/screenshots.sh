@@ -35,6 +35,7 @@ press() {  # each byte is one key code, read at one wait (one screenshot)
   done
 }
 enter() { printf '\r' >>"$keys"; shot=$((shot + 1)); }
+extended() { printf '\0%s' "$1" >>"$keys"; shot=$((shot + 2)); }  # a cursor key: 0, then its scan code
 delay() { shot=$((shot + 1)); }
 keep() { picks+=("$((shot + 1)):$1"); }  # the screen at the next wait
 
@@ -60,7 +61,13 @@ press 1                                     # animation
 for i in $(seq 1 69); do press ' '; done    # one crank position (2 degrees) per key
 keep animation;      press M
 press 7                                     # the notching table
-keep notching;       press M                # back to the menu
+keep notching;       press W                # the what-if screen
+press 9;  enter                             # the hanger
+extended M; extended M                      # two steps longer (the Right arrow)
+press 12; enter                             # the lifting pin's radial offset
+enter; press -0.3; enter                    # a new value typed in
+keep what-if;        press M                # back to the notching table, nothing kept
+press M                                     # back to the menu
 press 6                                     # quit
 delay                                       # the screen at the end
 total=$shot

@@ -11,6 +11,7 @@
 
 #include "display/display_text.h"
 #include "display/figure_text.h"
+#include "display/notching_plots.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
@@ -40,8 +41,8 @@ struct KeyLine {
   const char* what;
 };
 constexpr KeyLine key_lines[] = {
-    {"F  f", "first setting  +1 / -1 deg"}, {"T  t", "last setting  +1 / -1 deg"},
-    {"S  s", "step  larger / smaller"},     {"PgUp  PgDn", "scroll the rows"},
+    {"F f  T t", "first / last  +1 / -1 deg"}, {"S  s", "step  larger / smaller"},
+    {"PgUp  PgDn", "scroll the rows"},         {"W", "what if: change a dimension"},
     {"M  or  Esc", "back to the menu"},
 };
 

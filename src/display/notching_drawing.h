@@ -1,8 +1,8 @@
-// The pieces the notching screen's drawing files share: text lines a text
-// height apart in a panel, and text placed by its right edge or centre.
+// Drawing the notching screen, and the pieces of it the plots and the
+// what-if screen (which shows the same table) share: text lines a text
+// height apart in a panel, text placed by its right edge or centre.
 #pragma once
 
-#include "display/notching_screen.h"
 #include "panels/panel.h"
 
 // Lines of text in a panel, from its top down, a text height and a small
@@ -19,5 +19,3 @@ double panel_u_of_pixels(const Panel& p, double pixels);
 
 void text_right(const Panel& p, double u_right, double v, const char* text);
 void text_centred(const Panel& p, double u_centre, double v, const char* text);
-
-void draw_notching_plots(NotchingScreen& screen);

@@ -3,6 +3,8 @@
 // figure that is missing at a setting (a locked setting, an event that does
 // not occur) breaks its curve there; locked settings are crossed on the
 // setting axis; the pass's setting is a dashed line.
+#include "display/notching_plots.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,7 +30,6 @@ struct Series {
 };
 
 struct PlotSpec {
-  double x;  // the panel's left edge on the screen
   const char* title;
   std::array<Series, 3> series;
   int series_count;
@@ -42,8 +43,7 @@ std::optional<double> only_assembled(const NotchingRow& r, std::optional<double>
 }
 
 constexpr std::array<PlotSpec, 3> plots{{
-    {0.02,
-     "Cut-off  % of stroke",
+    {"Cut-off  % of stroke",
      {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.percent[head_cut_off]); }},
        {"crank", black,
         [](const NotchingRow& r) { return only_assembled(r, r.events.percent[crank_cut_off]); }},
@@ -53,8 +53,7 @@ constexpr std::array<PlotSpec, 3> plots{{
      0,
      100,
      {15, 75}},
-    {0.35,
-     "Lead",
+    {"Lead",
      {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_lead); }},
        {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_lead); }},
        {}}},
@@ -63,8 +62,7 @@ constexpr std::array<PlotSpec, 3> plots{{
      0,
      0,
      {}},
-    {0.68,
-     "Die slip; port opening",
+    {"Die slip; port opening",
      {{{"slip", magenta, [](const NotchingRow& r) { return only_assembled(r, r.die_slip); }},
        {"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_opening); }},
        {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_opening); }}}},
@@ -123,6 +121,17 @@ void figure_scale(const NotchingScreen& s, const PlotSpec& spec, PlotArea& a) {
   }
   a.y_lo = lo < 0 ? lo - 0.05 * span : lo;
   a.y_hi = hi + 0.05 * span;
+}
+
+// The figure axis moved right as far as its labels need, so they stay in
+// the panel however narrow it is or however long the figures.
+void make_room_for_labels(const Panel& p, PlotArea& a) {
+  char hi[panel_text_buffer];
+  char lo[panel_text_buffer];
+  std::snprintf(hi, sizeof hi, "%.3g", a.y_hi);
+  std::snprintf(lo, sizeof lo, "%.3g", a.y_lo);
+  const double widest = std::max(text_width(hi), text_width(lo));
+  a.u0 = std::clamp(0.02 + panel_u_of_pixels(p, widest + 3), a.u0, a.u1 - 0.2);
 }
 
 void axis_labels(const Panel& p, const PlotArea& a, const TextLines& lines) {
@@ -208,8 +217,9 @@ void pass_mark(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
   set_line_style(solid_line, 1, norm_width);
 }
 
-void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& spec) {
-  draw_panel(p, spec.x, 0.03, 0.3, 0.3, blue, cyan);  // blue for the frame and labels
+void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& spec, double x, const PlotStrip& strip,
+               double width) {
+  draw_panel(p, x, strip.y, width, strip.height, blue, cyan);  // blue for the frame and labels
   const TextLines lines = text_lines(p, 2);
   panel_printf(p, 0.03, lines.v(0), "%s", spec.title);
   double u = 0.03;
@@ -224,6 +234,7 @@ void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& spec) {
   a.v1 = std::max(a.v0 + 0.1, lines.v(2) - lines.pitch * 0.3);
   setting_scale(s, a);
   figure_scale(s, spec, a);
+  make_room_for_labels(p, a);
   axis_labels(p, a, lines);
   frame(p, a);
   if (spec.fixed_scale) {
@@ -241,6 +252,11 @@ void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& spec) {
 
 }  // namespace
 
-void draw_notching_plots(NotchingScreen& screen) {
-  for (size_t k = 0; k < plots.size(); ++k) draw_plot(screen, screen.plot_panels[k], plots[k]);
+void draw_notching_plots(NotchingScreen& screen, const PlotStrip& strip) {
+  const double count = static_cast<double>(plots.size());
+  const double width = (strip.width - (count - 1) * strip.gap) / count;
+  for (size_t k = 0; k < plots.size(); ++k) {
+    const double x = strip.x + static_cast<double>(k) * (width + strip.gap);
+    draw_plot(screen, screen.plot_panels[k], plots[k], x, strip, width);
+  }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/what_if_screen.h"
 #include "engine/records/record_file.h"
 #include "model/gear_state.h"
 #include "platform/graphics.h"
@@ -71,6 +72,7 @@ NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan)
     return NotchingKeyAction::redraw;
   }
   if (key == 'M' || key == 'm' || key == key_escape) return NotchingKeyAction::leave;
+  if (key == 'W' || key == 'w') return NotchingKeyAction::what_if;
 
   NotchingRange r = screen.range;
   switch (key) {
@@ -98,10 +100,11 @@ NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan)
   return try_range(screen, r) ? NotchingKeyAction::recompute : NotchingKeyAction::none;
 }
 
-void show_notching_table(const EngineRecord& engine) {
+std::optional<GearModel> show_notching_table(const EngineRecord& engine) {
   NotchingScreen screen;
   start_notching_screen(screen, engine);
   recompute_notching_screen(screen);
+  std::optional<GearModel> kept;
   bool draw = true;
   for (;;) {
     if (draw) draw_notching_screen(screen);
@@ -109,8 +112,16 @@ void show_notching_table(const EngineRecord& engine) {
     const int scan = key == key_extended ? getch() : 0;
     const NotchingKeyAction action = notching_screen_key(screen, key, scan);
     if (action == NotchingKeyAction::leave) break;
+    if (action == NotchingKeyAction::what_if) {
+      // The trials start from this screen's engine, pass and range.
+      WhatIfScreen what_if;
+      start_what_if_screen(what_if, screen);
+      kept = run_what_if_screen(what_if);
+      if (kept) break;
+    }
     if (action == NotchingKeyAction::recompute) recompute_notching_screen(screen);
     draw = action != NotchingKeyAction::none;
   }
   clear_viewport();
+  return kept;
 }

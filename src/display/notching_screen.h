@@ -10,7 +10,8 @@
 //
 // Keys (named on the screen): F f raise or lower the first setting by a
 // degree, T t the last, S s make the step larger or smaller, PgUp PgDn
-// scroll rows that do not fit, M m or Esc go back to the menu.
+// scroll rows that do not fit, W opens the what-if screen for changing a
+// dimension, M m or Esc go back to the menu.
 #pragma once
 
 #include <array>
@@ -58,11 +59,13 @@ void recompute_notching_screen(NotchingScreen& screen);
 // The whole screen, on light grey.
 void draw_notching_screen(NotchingScreen& screen);
 
-enum class NotchingKeyAction { none, redraw, recompute, leave };
+enum class NotchingKeyAction { none, redraw, recompute, what_if, leave };
 // What one key does to the screen's range or scroll position; key is the
 // code read, scan the second code of an extended key (0 otherwise).
 NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan);
 
 // Menu entry 7: the screen until the key for the menu; the screen is then
-// cleared, as the summary leaves it.
-void show_notching_table(const EngineRecord& engine);
+// cleared, as the summary leaves it. W leads to the what-if screen and back;
+// a gear kept there ends this screen too and is returned, for the caller to
+// make the current engine (empty: nothing kept, nothing changed).
+std::optional<GearModel> show_notching_table(const EngineRecord& engine);

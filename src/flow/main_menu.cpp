@@ -6,6 +6,7 @@
 #include "display/valve_events.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
+#include "flow/kept_gear.h"
 #include "flow/main_loop.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
@@ -81,7 +82,9 @@ void run_main_menu() {
         return;
       case '7':
         erase_menu();
-        show_notching_table(current_record);
+        // A gear kept on the what-if screen becomes the engine, as if typed in.
+        if (const std::optional<GearModel> kept = show_notching_table(current_record))
+          make_current_engine(*kept);
         break;
       default:
         break;

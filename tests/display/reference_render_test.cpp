@@ -1,8 +1,9 @@
 // Reference renders of the summary, an animation frame, the linkage diagram,
-// the dimension screen (a dimension's field over the diagram) and the
-// notching table, compared pixel for pixel with the PNG files in data/; the
-// summary and the dimension screen also on a tall and a wide screen, with
-// every text inside its panel.
+// the dimension screen (a dimension's field over the diagram), the
+// notching table and the what-if screen after one change, compared pixel
+// for pixel with the PNG files in data/; the summary and the dimension
+// screen also on a tall and a wide screen, with every text inside its
+// panel.
 //
 // After a deliberate change to any of these screens, rewrite the references
 // with
@@ -41,8 +42,8 @@ Framebuffer difference(const Framebuffer& want, const Framebuffer& got) {
   Framebuffer d = want;
   for (size_t i = 0; i < d.pixels.size(); ++i)
     d.pixels[i] = (want.pixels[i] != got.pixels[i]) ? static_cast<uint8_t>(light_red)
-                  : (want.pixels[i] == black)        ? static_cast<uint8_t>(black)
-                                                     : static_cast<uint8_t>(dark_grey);
+                  : (want.pixels[i] == black)       ? static_cast<uint8_t>(black)
+                                                    : static_cast<uint8_t>(dark_grey);
   return d;
 }
 
@@ -152,6 +153,14 @@ TEST_F(Reference, NotchingTable) {
   start_screen("M");
   show_notching_table(engine);
   expect_matches_reference(shot(1), "notching_table");
+}
+
+TEST_F(Reference, WhatIfAfterOneChange) {
+  // From the notching table (W), the hanger (9) one step longer, as the
+  // screen stands before the next key.
+  start_screen("W9\r" + std::string("\0M", 2) + "\x1b" + "M");
+  EXPECT_FALSE(show_notching_table(engine));
+  expect_matches_reference(shot(6), "what_if_one_change");
 }
 
 TEST_F(Reference, LinkageDiagram) {

@@ -1,0 +1,287 @@
+// The what-if screen's state and keys: the changes made, one at a time, in
+// the order made, so the last can be undone; each one followed by a trial
+// of the whole changed gear.
+#include "display/what_if_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "display/what_if_dimensions.h"
+#include "display/what_if_drawing.h"
+#include "panels/entry_fields.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int scan_up = 72;
+constexpr int scan_page_up = 73;
+constexpr int scan_left = 75;
+constexpr int scan_right = 77;
+constexpr int scan_down = 80;
+constexpr int scan_page_down = 81;
+constexpr size_t number_digits = 2;  // dimensions 0 to 18
+
+double pass_setting(const WhatIfScreen& s) { return s.table.pass_angle_rad.value_or(0); }
+
+const NotchingRow* pass_row(const WhatIfScreen& s) {
+  for (const NotchingRow& row : s.table.rows)
+    if (row.setting.is_pass) return &row;
+  return nullptr;
+}
+
+// Makes the change, unless it leaves the gear as it is (a whole-number
+// dimension typed with a fraction it drops, the value it has already).
+bool change_dimension(WhatIfScreen& s, int dimension, double value) {
+  GearModel changed = s.gear;
+  set_dimension(changed, dimension, value);
+  if (changed == s.gear) {
+    s.message = "that is the value it has";
+    return false;
+  }
+  s.changes.push_back({dimension, dimension_value(s.gear, dimension)});
+  s.gear = changed;
+  return true;
+}
+
+WhatIfKeyAction step_dimension(WhatIfScreen& s, int direction) {
+  const int i = s.selected;
+  const double step = dimension_step(i, s.original, s.step_power[static_cast<size_t>(i)]);
+  const std::optional<double> next = stepped_value(s.gear, i, step, direction);
+  if (!next) {
+    s.message = "no further value";
+    return WhatIfKeyAction::redraw;
+  }
+  return change_dimension(s, i, *next) ? WhatIfKeyAction::recompute : WhatIfKeyAction::redraw;
+}
+
+WhatIfKeyAction scale_step(WhatIfScreen& s, int by) {
+  int& power = s.step_power[static_cast<size_t>(s.selected)];
+  if (is_whole_number(s.selected)) {
+    s.message = "this one steps by whole values";
+    return WhatIfKeyAction::redraw;
+  }
+  const int next = std::clamp(power + by, -max_step_power, max_step_power);
+  if (next == power) {
+    s.message = by > 0 ? "the step is as large as it goes" : "the step is as small as it goes";
+    return WhatIfKeyAction::redraw;
+  }
+  power = next;
+  return WhatIfKeyAction::redraw;
+}
+
+WhatIfKeyAction pick_typed_number(WhatIfScreen& s) {
+  const int n = std::stoi(s.number_typed);  // one or two digits
+  s.number_typed.clear();
+  if (n >= dimension_count) {
+    s.message = "there is no dimension " + std::to_string(n);
+    return WhatIfKeyAction::redraw;
+  }
+  s.selected = n;
+  return WhatIfKeyAction::redraw;
+}
+
+WhatIfKeyAction undo_last(WhatIfScreen& s) {
+  if (s.changes.empty()) {
+    s.message = "nothing to undo";
+    return WhatIfKeyAction::redraw;
+  }
+  const DimensionChange last = s.changes.back();
+  s.changes.pop_back();
+  set_dimension(s.gear, last.dimension, last.before);
+  s.selected = last.dimension;
+  return WhatIfKeyAction::recompute;
+}
+
+WhatIfKeyAction undo_all(WhatIfScreen& s) {
+  if (s.changes.empty()) {
+    s.message = "nothing to undo";
+    return WhatIfKeyAction::redraw;
+  }
+  s.changes.clear();
+  s.gear = s.original;
+  return WhatIfKeyAction::recompute;
+}
+
+WhatIfKeyAction extended_key(WhatIfScreen& s, int scan) {
+  switch (scan) {
+    case scan_up:
+      s.selected = std::max(0, s.selected - 1);
+      return WhatIfKeyAction::redraw;
+    case scan_down:
+      s.selected = std::min(dimension_count - 1, s.selected + 1);
+      return WhatIfKeyAction::redraw;
+    case scan_left:
+      return step_dimension(s, -1);
+    case scan_right:
+      return step_dimension(s, +1);
+    case scan_page_up:
+    case scan_page_down:
+      return notching_screen_key(s.table, key_extended, scan) == NotchingKeyAction::redraw
+                 ? WhatIfKeyAction::redraw
+                 : WhatIfKeyAction::none;
+    default:
+      return WhatIfKeyAction::none;
+  }
+}
+
+}  // namespace
+
+WhatIfScreen::WhatIfScreen(unsigned threads) : table(threads), work(std::make_unique<SweepResult>()) {}
+
+void start_what_if_screen(WhatIfScreen& s, const NotchingScreen& from) {
+  s.table.engine_name = from.engine_name;
+  s.table.input = from.input;
+  s.table.pass_angle_rad = from.pass_angle_rad;
+  s.table.equal_lead_deg = from.equal_lead_deg;
+  s.table.range = from.range;
+  s.table.first_row = 0;
+  s.pass_input = from.input;
+  s.original = from.input.gear;
+  s.gear = s.original;
+  s.trial = GearTrial{};
+  s.changes.clear();
+  s.selected = 0;
+  s.step_power.fill(0);
+  s.number_typed.clear();
+  s.message.clear();
+  s.original_pose = pose_at_setting(s.original, s.pass_input.mid_gear_angle, pass_setting(s), *s.work);
+  s.pose = s.original_pose;
+}
+
+void recompute_what_if_screen(WhatIfScreen& s) {
+  if (s.gear == s.original) {
+    // The pass's own values, not a trial's: a gear changed and changed
+    // back shows the notching table exactly.
+    s.trial = GearTrial{};
+    s.trial.input = s.pass_input;
+  } else {
+    try_gear(s.gear, s.table.equal_lead_deg, *s.work, s.trial);
+  }
+  NotchingScreen& t = s.table;
+  t.input = s.trial.input;
+  notching_settings(t.range, t.pass_angle_rad, t.settings);
+  compute_trial_table(s.trial, t.settings, t.workspace, t.rows);
+  t.merit = figures_of_merit(t.rows);
+  const int rows = static_cast<int>(t.rows.size());
+  t.first_row = std::clamp(t.first_row, 0, std::max(0, rows - std::max(1, t.visible_rows)));
+
+  if (s.gear == s.original)
+    s.pose = s.original_pose;
+  else if (s.trial.stop == TrialStop::mid_gear)
+    s.pose.reset();
+  else
+    s.pose = pose_at_setting(s.gear, s.trial.input.mid_gear_angle, pass_setting(s), *s.work);
+}
+
+WhatIfKeyAction what_if_screen_key(WhatIfScreen& s, int key, int scan) {
+  // A notice is shown once: the next key takes it away.
+  const bool had_message = !s.message.empty();
+  s.message.clear();
+  const WhatIfKeyAction quiet = had_message ? WhatIfKeyAction::redraw : WhatIfKeyAction::none;
+
+  if (key >= '0' && key <= '9') {
+    if (s.number_typed.size() >= number_digits) return quiet;
+    s.number_typed += static_cast<char>(key);
+    return WhatIfKeyAction::redraw;
+  }
+  if (key == key_backspace) {
+    if (s.number_typed.empty()) return quiet;
+    s.number_typed.pop_back();
+    return WhatIfKeyAction::redraw;
+  }
+  if (key == key_enter) return s.number_typed.empty() ? WhatIfKeyAction::type_value : pick_typed_number(s);
+  if (key == key_escape && !s.number_typed.empty()) {
+    s.number_typed.clear();
+    return WhatIfKeyAction::redraw;
+  }
+  // Any other key drops a number half typed.
+  const bool had_number = !s.number_typed.empty();
+  s.number_typed.clear();
+  WhatIfKeyAction action = WhatIfKeyAction::none;
+  switch (key) {
+    case key_extended:
+      action = extended_key(s, scan);
+      break;
+    case '*':
+      action = scale_step(s, +1);
+      break;
+    case '/':
+      action = scale_step(s, -1);
+      break;
+    case 'U':
+    case 'u':
+      action = undo_last(s);
+      break;
+    case 'A':
+    case 'a':
+      action = undo_all(s);
+      break;
+    case 'K':
+    case 'k':
+      if (const std::optional<std::string> refusal = keep_refusal(s)) {
+        s.message = *refusal;
+        return WhatIfKeyAction::redraw;
+      }
+      return WhatIfKeyAction::keep;
+    case 'M':
+    case 'm':
+    case key_escape:
+      return WhatIfKeyAction::leave;
+    default:
+      break;
+  }
+  if (action == WhatIfKeyAction::none && (had_message || had_number)) return WhatIfKeyAction::redraw;
+  return action;
+}
+
+bool take_typed_value(WhatIfScreen& s, double value) {
+  if (const std::optional<std::string> fault = typed_value_fault(s.selected, value)) {
+    s.message = *fault;
+    return false;
+  }
+  return change_dimension(s, s.selected, value);
+}
+
+std::optional<std::string> keep_refusal(const WhatIfScreen& s) {
+  if (s.gear == s.original) return std::string("nothing changed: nothing to keep");
+  switch (s.trial.stop) {
+    case TrialStop::mid_gear:
+      return std::string("cannot keep: the gear cannot be set at mid-gear");
+    case TrialStop::equal_leads:
+      return std::string("cannot keep: it locks at the equal-lead setting");
+    case TrialStop::none:
+      break;
+  }
+  const NotchingRow* row = pass_row(s);
+  if (row == nullptr || !row->assembled()) return std::string("cannot keep: it locks at the pass's setting");
+  return std::nullopt;
+}
+
+bool dimension_changed(const WhatIfScreen& s, int i) {
+  return dimension_value(s.gear, i) != dimension_value(s.original, i);
+}
+
+std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {
+  recompute_what_if_screen(s);
+  bool draw = true;
+  for (;;) {
+    if (draw) draw_what_if_screen(s);
+    const int key = getch();
+    const int scan = key == key_extended ? getch() : 0;
+    WhatIfKeyAction action = what_if_screen_key(s, key, scan);
+    if (action == WhatIfKeyAction::leave) return std::nullopt;
+    if (action == WhatIfKeyAction::keep) return s.gear;
+    if (action == WhatIfKeyAction::type_value) {
+      // Enter alone leaves the value as it is; the field never yields NaN.
+      double typed = std::numeric_limits<double>::quiet_NaN();
+      const ValueField field = draw_value_prompt(s);
+      enter_real(s.entry_panel, field.u, field.v, typed);
+      action = !std::isnan(typed) && take_typed_value(s, typed) ? WhatIfKeyAction::recompute
+                                                                : WhatIfKeyAction::redraw;
+    }
+    if (action == WhatIfKeyAction::recompute) recompute_what_if_screen(s);
+    draw = action != WhatIfKeyAction::none;
+  }
+}
