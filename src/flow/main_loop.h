@@ -15,7 +15,8 @@ extern Panel menu_panel;  // the menu's geometry, drawn afresh on every wait
 // Every other key code is ignored and the menu drawn again over itself.
 void run_main_menu();
 // Title, then passes until Quit; returns normally after Quit (the caller
-// ends with status 0). Failures end the program through end_program.
+// ends with status 0). Failures end the program through the endings of
+// platform/program_end.h.
 void run_program();
 
 // The pieces of run_program, for tests.

@@ -102,8 +102,7 @@ bool stored_engine_has_values(const std::string& name) {
   const std::string name = working_name_text();
   if (!stored_engine_has_values(name)) record_file_op(name.c_str(), 'D', data_file_name, temp_file_name);
   console_clear();
-  console_printf("%s", close_window_text);
-  end_program(0);
+  end_after_stdout_text(0, "%s", close_window_text);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/records/record_file.h"
 #include "engine/records/record_io.h"
 #include "platform/console.h"
+#include "platform/program_end.h"
 
 using namespace record_io;
 using file_access::ReplaceStage;
@@ -39,11 +40,11 @@ void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64
   switch (result.stage) {
     case ReplaceStage::done: return;
     case ReplaceStage::create:
-    case ReplaceStage::rename: fail(temp_open_failed_text);
-    case ReplaceStage::source: fail_with_report(data_read_failed_text, result.error);
+    case ReplaceStage::rename: end_after_stdout_text(1, "%s\n", temp_open_failed_text);
+    case ReplaceStage::source: end_after_stderr_report(1, data_read_failed_text, result.error);
     case ReplaceStage::write:
     case ReplaceStage::check:
-    case ReplaceStage::folder_sync: fail_with_report(temp_write_failed_text, result.error);
+    case ReplaceStage::folder_sync: end_after_stderr_report(1, temp_write_failed_text, result.error);
   }
 }
 
