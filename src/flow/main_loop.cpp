@@ -65,12 +65,6 @@ double read_equal_lead_angle(const Panel& prompt_panel) {
   return typed;
 }
 
-// One keystroke. An extended key is one keystroke of two codes: both are
-// taken, so its second code cannot reach the menu as a choice.
-void wait_for_any_key() {
-  if (getch() == key_extended) getch();
-}
-
 }  // namespace
 
 void run_title_screen() {
@@ -114,7 +108,7 @@ void run_main_loop_pass() {
   draw_prompt_panel(prompt_panel);  // blanks the prompt
   panel_printf(prompt_panel, 0.1, 0.6, deflection_line, g.die_deflection);
   panel_printf(prompt_panel, 0.1, 0.5, "%s", continue_line);
-  wait_for_any_key();
+  read_keystroke();  // any key, an extended one whole: its second code never reaches the menu
 
   // The background colour is the colour the screen is cleared to, so it is
   // set first: the text stands on light grey, not on the last background.

@@ -68,14 +68,13 @@ void draw_selection_screen(Panel& panel, const std::vector<std::string>& names, 
 // included) is ignored without a message, as at any yes/no question.
 Answer read_answer_or_page() {
   for (;;) {
-    const int key = getch();
-    if (key == key_extended) {
-      const int scan = getch();
-      if (scan == scan_page_down) return Answer::page_down;
-      if (scan == scan_page_up) return Answer::page_up;
+    const Keystroke key = read_keystroke();
+    if (key.extended()) {
+      if (key.scan == scan_page_down) return Answer::page_down;
+      if (key.scan == scan_page_up) return Answer::page_up;
       continue;
     }
-    const int upper = std::toupper(static_cast<unsigned char>(key));
+    const int upper = std::toupper(static_cast<unsigned char>(key.code));
     if (upper == 'Y') return Answer::yes;
     if (upper == 'N') return Answer::no;
   }
