@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "display/animation.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "engine/records/dimension_table.h"
 #include "model/gear_state.h"
 #include "panels/panel.h"

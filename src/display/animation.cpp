@@ -2,7 +2,7 @@
 
 #include "display/display_text.h"
 #include "display/motion_graphs.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 #include "platform/keyboard.h"

@@ -6,6 +6,8 @@
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 
+Panel graph_panel;
+
 double graph_u(const GearModel& gear, double piston) {
   return 0.5 + scale_ratio(0.8 * piston, 2 * gear.crank_radius);
 }

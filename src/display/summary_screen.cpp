@@ -1,17 +1,21 @@
-// The summary screen: valve diagram, valve events of both cylinder ends and
-// the engine's data, until any key.
+#include "display/summary_screen.h"
+
 #include <array>
 #include <cstdio>
 #include <optional>
 
+#include "analysis/valve_events.h"
 #include "display/display_text.h"
 #include "display/figure_text.h"
 #include "display/motion_graphs.h"
-#include "display/valve_events.h"
 #include "engine/records/dimension_table.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 #include "platform/keyboard.h"
+
+Panel summary_title_panel;
+Panel valve_events_panel;
+Panel engine_data_panel;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // telling the main loop through quit_requested whether to run another pass.
 #include "display/animation.h"
 #include "display/notching_screen.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
 #include "flow/main_loop.h"

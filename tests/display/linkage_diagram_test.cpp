@@ -2,7 +2,7 @@
 // texts and the state it leaves behind.
 #include "display/display_text.h"
 #include "display/linkage_diagram.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "panels/panel_text.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "display/valve_events.h"
+#include "analysis/valve_events.h"
 #include "examples/sample_engines.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"

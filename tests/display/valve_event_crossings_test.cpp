@@ -17,7 +17,7 @@
 #include <string>
 #include <tuple>
 
-#include "display/valve_events.h"
+#include "analysis/valve_events.h"
 #include "model/gear_state.h"
 
 namespace {

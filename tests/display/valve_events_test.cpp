@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/valve_events.h"
 #include "display/figure_text.h"
-#include "display/valve_events.h"
 #include "model/gear_state.h"
 
 namespace {

@@ -59,8 +59,9 @@ void run_edit_pass() {
   name_current_record_from_working_name();
 }
 
-// Returns the number of dimensions that are not zero.
-int show_summary(Panel& summary_panel) {
+// The list of the nineteen dimensions on a cleared screen; returns how many
+// of them are not zero.
+int draw_dimension_list(Panel& summary_panel) {
   clear_device();
   draw_panel(summary_panel, 0.15, 0.05, 0.7, 0.9, 15, 9);
   panel_printf(summary_panel, 0.3, 0.96, summary_title_format, working_name_text().c_str());
@@ -119,7 +120,7 @@ void run_dimension_review() {
       modify_requested = false;
       run_edit_pass();
     }
-    nonzero_count = show_summary(summary_panel);
+    nonzero_count = draw_dimension_list(summary_panel);
     if (dialog_state.new_record_pending) {
       dialog_state.new_record_pending = 0;
       break;
