@@ -1,8 +1,5 @@
-// Deleting a record: the scratch file gets the whole copy with the deleted
-// record's name marked, then the record file is replaced by the copy without
-// it. Each of the two files is replaced all at once, the scratch file first,
-// so the record file holds either every record or every record but the one
-// deleted, and the marker never stands in it.
+#include "engine/records/record_deletion.h"
+
 #include <cstring>
 
 #include "engine/records/record_file.h"

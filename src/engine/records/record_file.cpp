@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/records/answer_readers.h"
+#include "engine/records/record_deletion.h"
 #include "engine/records/record_io.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
