@@ -3,7 +3,7 @@
 // recomputed with the equal-lead valve reference of the main loop kept.
 #include <limits>
 
-#include "engine/dialogs/dialog_modes.h"
+#include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
 #include "model/gear_state.h"
 #include "model/lifting_arm_step.h"

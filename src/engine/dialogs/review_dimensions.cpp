@@ -6,7 +6,6 @@
 #include <string>
 
 #include "display/linkage_diagram.h"
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/dimension_table.h"

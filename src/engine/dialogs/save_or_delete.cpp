@@ -1,6 +1,5 @@
 // Saving or deleting the current engine's record from the main menu, and
 // closing the record file when the menu is left.
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/record_file.h"

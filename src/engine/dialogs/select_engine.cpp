@@ -1,17 +1,16 @@
-// The engine selection: the stored names, the name field and "Is this OK ?".
-//
 // The screen has room for 26 names, two columns of 13. A longer list is
 // shown 26 names at a time: a line under the columns says which names are
 // shown and how to reach the others (ENTER, then PgDn or PgUp at the
 // question). The page keys are read at the question rather than in the name
 // field, because the name field takes every key it is given.
+#include "engine/dialogs/select_engine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/record_file.h"
