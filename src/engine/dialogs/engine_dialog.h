@@ -35,6 +35,10 @@ struct EngineDialogState {
 extern EngineDialogState dialog_state;
 void reset_dialog_state();
 
+// The name field of the dialogs takes at most this many characters, though
+// a stored name may hold 29.
+constexpr int16_t name_field_length = 15;
+
 // The working name up to its terminator (never past the field).
 std::string working_name_text();
 // Sets the working name, cut to the 29 characters the field holds, and

@@ -7,6 +7,7 @@
 
 #include "display/linkage_diagram.h"
 #include "engine/dialogs/engine_dialog.h"
+#include "engine/dialogs/save_record.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/dimension_table.h"
 #include "engine/records/record_file.h"
@@ -31,8 +32,6 @@ constexpr const char* summary_label_format = "%d   %s";
 constexpr const char* summary_value_format = "%5.3f";
 constexpr const char* modify_question = "Any modifications (Y/N)";
 constexpr const char* save_question = "Save engine record? (Y/N)";
-constexpr const char* new_name_question = "Do you want to save under a NEW name (Y/N)";
-constexpr const char* new_name_prompt = "ENTER NEW ENGINE NAME";
 constexpr const char* empty_record_text = "\n\n\n    EMPTY RECORD - returning to system ";
 constexpr const char* close_window_text = "\n\n\nClose Window";
 
@@ -54,7 +53,7 @@ void run_edit_pass() {
   draw_panel(edit_panel, 0.05, 0.74, 0.9, 0.25, 15, 4);
   panel_printf(edit_panel, 0.05, 0.8, rename_format, working_name_text().c_str());
   panel_printf(edit_panel, 0.05, 0.5, "%s", rename_hint_text);
-  enter_text(edit_panel, 15, 0.3, 0.2, dialog_state.working_name);
+  enter_text(edit_panel, name_field_length, 0.3, 0.2, dialog_state.working_name);
   name_current_record_from_working_name();
 }
 
@@ -136,11 +135,5 @@ void run_dimension_review() {
   panel_printf(summary_panel, 0.2, 0.13, "%s", save_question);
   if (read_choice_key("YyNn") != 'Y') return;
 
-  panel_printf(summary_panel, 0.1, 0.09, "%s", new_name_question);
-  if (read_valid_answer("YyNn") == 'Y') {
-    panel_printf(summary_panel, 0.2, 0.05, "%s", new_name_prompt);
-    enter_text(summary_panel, 15, 0.85, 0.05, dialog_state.working_name);
-    name_current_record_from_working_name();
-  }
-  record_file_op(working_name_text().c_str(), 'S', data_file_name, "");
+  save_current_record(summary_panel, 0.09, 0.05);
 }

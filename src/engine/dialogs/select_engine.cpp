@@ -99,7 +99,7 @@ void run_engine_selection() {
   Panel selection_panel;
   for (;;) {
     draw_selection_screen(selection_panel, names, page, pages);
-    enter_text(selection_panel, 15, 0.7, 0.14, dialog_state.working_name);
+    enter_text(selection_panel, name_field_length, 0.7, 0.14, dialog_state.working_name);
     panel_printf(selection_panel, 0.1, 0.09, "%s", confirm_text);
 
     Answer answer = Answer::no;
