@@ -123,7 +123,7 @@ AnimationState start_animation(const EngineRecord& engine) {
   s.valve_face_width =
       gear.admission == -1 ? scale_ratio(2 * gear.steam_lap, 14 * gear.port_width) + 6.0 / 14 : 8.0 / 14;
 
-  draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, blue, cyan);
+  draw_graph_panel(blue, cyan);
   show_summary(engine, 0);
   draw_ports(s, gear.admission);
   draw_panel(s.linkage_panel, 0.1, 0.02, 0.8, 0.55, red, red);
@@ -171,7 +171,7 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   if (i == crank_positions - 1) {
     // The curve starts again before the finished one can be seen whole.
-    draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, red, light_grey);
+    draw_graph_panel(red, light_grey);
     gear_state.crank_index = 1;
     show_summary(engine, 0);
   } else {
