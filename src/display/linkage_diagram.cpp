@@ -3,6 +3,7 @@
 #include "display/linkage_diagram.h"
 
 #include "panels/panel.h"
+#include "panels/screen.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
 

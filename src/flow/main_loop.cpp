@@ -14,6 +14,7 @@
 #include "model/mid_gear.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
+#include "panels/screen.h"
 #include "panels/panel_text.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"

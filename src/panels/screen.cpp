@@ -1,7 +1,7 @@
-// Opening the graphics screen and remembering its size.
+#include "panels/screen.h"
+
 #include <string>
 
-#include "panels/panel.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/program_end.h"
