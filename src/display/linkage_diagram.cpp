@@ -3,8 +3,8 @@
 #include "display/linkage_diagram.h"
 
 #include "panels/panel.h"
-#include "panels/screen.h"
 #include "panels/panel_text.h"
+#include "panels/screen.h"
 #include "platform/graphics.h"
 
 namespace {
