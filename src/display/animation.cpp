@@ -3,13 +3,13 @@
 #include "display/display_text.h"
 #include "display/motion_graphs.h"
 #include "display/summary_screen.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 #include "platform/keyboard.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double origin_u = 0.15;  // the crank axle in linkage_panel
 constexpr double origin_v = 0.5;   // the line of stroke
 
@@ -153,7 +153,7 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   draw_panel(s.engine_line_panel, 0.2, 0.03, 0.6, 0.05, white, cyan);
   panel_printf(s.engine_line_panel, 0.02, 0.7, "Engine: %-20s -  Lifting arm at %3.1f deg.",
-               record_name(engine).c_str(), gear_state.lifting_arm_angle * 180 / pi);
+               record_name(engine).c_str(), degrees_from_radians(gear_state.lifting_arm_angle));
 
   draw_valve(s, gear, m.valve_motion[i]);
 

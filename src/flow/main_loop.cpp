@@ -10,6 +10,7 @@
 #include "engine/records/record_file.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
@@ -23,7 +24,10 @@
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
+// The equal-lead setting kept by Enter alone, back in degrees by this one
+// factor, as it has always been taken (degrees_from_radians may round the
+// last bit the other way, which one decimal can show).
+constexpr double degrees_per_radian = 180 / pi;
 
 constexpr int title_ms = 5000;
 constexpr int please_wait_ms = 2000;
@@ -61,10 +65,10 @@ void draw_prompt_panel(Panel& prompt_panel) {
 // converted a second time.
 double read_equal_lead_angle(const Panel& prompt_panel) {
   GearState& g = gear_state;
-  double typed = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
-  enter_real(prompt_panel, 0.9, 0.25, typed);
-  g.equal_lead_arm_angle = std::isnan(typed) ? g.lifting_arm_angle * degrees_per_radian : typed;
-  return typed;
+  double typed_deg = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
+  enter_real(prompt_panel, 0.9, 0.25, typed_deg);
+  g.equal_lead_arm_angle = std::isnan(typed_deg) ? g.lifting_arm_angle * degrees_per_radian : typed_deg;
+  return typed_deg;
 }
 
 }  // namespace

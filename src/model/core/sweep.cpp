@@ -6,13 +6,13 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "model/core/angles.h"
 #include "model/core/branch_root.h"
 #include "model/core/hanger_closure.h"
 #include "model/core/model_core.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // The lifting arm is brought from mid-gear to its setting in steps of at
 // most this much, each search starting from the last answer.
 constexpr double arm_step_limit = 2 * pi / 180;
@@ -130,9 +130,9 @@ class Sweeper {
     // Exact product: only +1 with +1 or -1 with -1 keeps the crank as it is.
     f_.crank_sign =
         static_cast<int>(g_.admission) * static_cast<int>(g_.rocker_type) == 1 ? 1.0 : -1.0;
-    const double delta = g_.advance_deg * pi / 180;
-    f_.sin_advance = std::sin(delta);
-    f_.cos_advance = std::cos(delta);
+    const double advance_rad = g_.advance_deg * pi / 180;
+    f_.sin_advance = std::sin(advance_rad);
+    f_.cos_advance = std::cos(advance_rad);
     f_.arm_side = g_.weighshaft_dx > e ? -1.0 : 1.0;
 
     const double scale = e + D;
