@@ -15,7 +15,7 @@ namespace {
 
 // The lifting arm is brought from mid-gear to its setting in steps of at
 // most this much, each search starting from the last answer.
-constexpr double arm_step_limit = 2 * pi / 180;
+constexpr double arm_step_limit_rad = 2 * pi / 180;
 // Roots are polished to this share of the link's size; the arm's
 // intermediate steps only need to start the next search well.
 constexpr double polish_share = 1e-12;
@@ -206,8 +206,8 @@ class Sweeper {
     const double setting = in_.lifting_arm_angle;
     const double mid = in_.mid_gear_angle;
     if (!std::isfinite(setting) || !std::isfinite(mid)) return fail(AssemblyFault::not_finite, 0);
-    // Steps of at most arm_step_limit (a hair over it is not worth one more).
-    const double step_count = std::ceil(std::fabs(setting) / arm_step_limit - 1e-9);
+    // Steps of at most arm_step_limit_rad (a hair over it is not worth one more).
+    const double step_count = std::ceil(std::fabs(setting) / arm_step_limit_rad - 1e-9);
     // More than a whole turn of the arm passes every place it can take.
     if (!(step_count <= 180)) return fail(AssemblyFault::hanger, 0);
     const int steps = static_cast<int>(step_count);
