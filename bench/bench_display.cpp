@@ -7,6 +7,7 @@
 #include "display/animation.h"
 #include "display/summary_screen.h"
 #include "engine/records/dimension_table.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 
 // An outside-admission gear and the motion of an idealised sweep.
 EngineRecord bench_engine() {

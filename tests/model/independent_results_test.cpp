@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 
 struct Row {
   int crank = 0;
