@@ -16,7 +16,6 @@ constexpr const char* nothing_to_delete_text = "No record to delete";
 constexpr const char* temp_open_failed_text = "Failed to open 'Temp' file";
 constexpr const char* data_open_failed_text = "Failed to open 'Data' file";
 constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
-constexpr const char* data_read_failed_text = "Failed to read 'Data' file";
 
 // The scratch copy replaces the scratch name itself: a link standing there
 // is replaced, never followed, so no other file (the record file least of
@@ -38,7 +37,7 @@ void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64
     case ReplaceStage::done: return;
     case ReplaceStage::create:
     case ReplaceStage::rename: end_after_stdout_text(1, "%s\n", temp_open_failed_text);
-    case ReplaceStage::source: end_after_stderr_report(1, data_read_failed_text, result.error);
+    case ReplaceStage::source: end_after_stderr_report(1, read_failed_text, result.error);
     case ReplaceStage::write:
     case ReplaceStage::check:
     case ReplaceStage::folder_sync: end_after_stderr_report(1, temp_write_failed_text, result.error);

@@ -29,7 +29,6 @@ constexpr const char* append_failed_text = "Failed to read 'Data' file for appen
 constexpr const char* creating_text = "Creating new (empty) record";
 constexpr const char* not_found_text = "Record not found - storing new record ";
 constexpr const char* stored_text = "Record stored";
-constexpr const char* read_failed_text = "Failed to read 'Data' file";
 constexpr const char* odd_file_format =
     "The 'Data' file %s is %s, not a regular file: it cannot hold engine records\n";
 

@@ -16,8 +16,6 @@ namespace record_io {
 namespace {
 
 constexpr size_t scan_piece = 1 << 16;  // bytes read at a time
-constexpr const char* read_failed_text = "Failed to read 'Data' file";
-constexpr const char* write_failed_text = "Failed to write 'Data' file";
 
 // The new file could not be made: the operation's own message if it has
 // one, else the write failure with its reason.

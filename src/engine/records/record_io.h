@@ -15,6 +15,10 @@
 
 namespace record_io {
 
+// The error reports every operation of the record file may end with.
+constexpr const char* read_failed_text = "Failed to read 'Data' file";
+constexpr const char* write_failed_text = "Failed to write 'Data' file";
+
 // Reads the whole records of a file one after another from its start, in
 // large pieces.
 class RecordScanner {
