@@ -10,7 +10,8 @@ constexpr const char* program_version = "Version C-3";
 void run_program();
 
 // The pieces of run_program, for tests.
-void run_title_screen();  // the title, then 5000 ms
+// The title, then 5000 ms; starts the graphics (a black background).
+void run_title_screen();
 // One pass: engine choice to the menu's return. Starts the graphics afresh
 // (a black background) and sets it light grey for the sweep and the menu.
 void run_main_loop_pass();

@@ -19,7 +19,8 @@ enum EngineDialogMode : int16_t {
 // Any other mode does nothing.
 void engine_dialog(int16_t mode);
 
-// The modes, one file each.
+// The modes, one file each. The review's edit pass draws the linkage
+// diagram, which restarts the graphics (the background black again).
 void run_dimension_review();        // review_dimensions.cpp
 void run_engine_selection();        // select_engine.cpp
 void run_save_or_delete();          // save_or_delete.cpp
