@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Cannot open Results file\n", "", false, true},
         EndingCase{"stdout_status_0", [] { end_after_stdout_text(0, "%s", "\n\n\nClose Window"); }, 0,
                    "\n\n\nClose Window", "", false, true},
-        EndingCase{"report", [] { end_after_stderr_report(1, "Failed to create empty file", ENOENT); }, 1,
-                   "", "Failed to create empty file: " + no_such_file + "\n", false, true},
+        EndingCase{"report", [] { end_after_stderr_report(1, "Failed to create empty file", ENOENT); }, 1, "",
+                   "Failed to create empty file: " + no_such_file + "\n", false, true},
         EndingCase{"report_of_errno",
                    [] {
                      errno = ENOENT;
@@ -74,8 +74,9 @@ TEST(EndingAfterKey, AKeyWaitThatEndsTheProgramItselfKeepsItsOwnStatus) {
   test_support::start_headless("");
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(test_support::run_to_end([] { end_after_stderr_text_and_key(1, "The gear cannot be assembled\n"); }),
-            3);
+  EXPECT_EQ(
+      test_support::run_to_end([] { end_after_stderr_text_and_key(1, "The gear cannot be assembled\n"); }),
+      3);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "The gear cannot be assembled\ninput ended\n");
 }

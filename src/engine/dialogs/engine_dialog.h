@@ -28,7 +28,8 @@ void run_close_record_file();       // save_or_delete.cpp
 void run_lifting_arm_adjustment();  // adjust_lifting_arm.cpp
 
 struct EngineDialogState {
-  std::array<char, engine_name_size> working_name{};  // the name records are loaded, stored and deleted under
+  // The name records are loaded, stored and deleted under.
+  std::array<char, engine_name_size> working_name{};
   int64_t count_before_load = 0;   // exact at any size of the record file
   int16_t new_record_pending = 0;  // the engine just selected is new and not yet entered
 };

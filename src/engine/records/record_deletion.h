@@ -16,5 +16,5 @@ void delete_record(const char* name, const char* data_file_name, const char* tem
 // The deletion of the record at deleted_index of whole_records (the file
 // open): the scratch copy with that record's name marked, then the record
 // file without it.
-void compact_record_file(const char* data_file_name, const char* temp_file_name,
-                         int64_t deleted_index, int64_t whole_records);
+void compact_record_file(const char* data_file_name, const char* temp_file_name, int64_t deleted_index,
+                         int64_t whole_records);
