@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // An outside-admission gear and the motion of an idealised sweep.
 EngineRecord bench_engine() {
   EngineRecord e;

@@ -265,7 +265,8 @@ int run_report_command(int argc, char** argv) {
     if (!sweep(question, *work))
       return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle_deg) +
                             " deg: " + lock_text(work->failure));
-    std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(), degrees(*o.angle_deg).c_str());
+    std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(),
+                 degrees(*o.angle_deg).c_str());
     print(motion_csv(work->motion, offset));
     return finish_output();
   }

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 struct HandLink {
   double rod = 40;         // ecc_rod_length: the link radius
   double pin_to_slot = 1;  // the slot lies this much beyond the pins

@@ -28,7 +28,6 @@
 
 namespace display_test {
 
-
 // A plain outside-admission gear with round dimensions.
 inline EngineRecord plain_engine(int16_t admission = -1) {
   EngineRecord e;

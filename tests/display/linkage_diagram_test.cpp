@@ -1,7 +1,7 @@
 // The linkage diagram at 640 x 480: its panel, fixed points, line styles,
 // texts and the state it leaves behind.
-#include "display/display_text.h"
 #include "display/linkage_diagram.h"
+#include "display/display_text.h"
 #include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "panels/panel_text.h"

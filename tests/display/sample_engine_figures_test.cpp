@@ -23,7 +23,6 @@ namespace {
 using independent_gear::Events;
 using independent_gear::Sweep;
 
-
 Sweep solved(const GearModel& g, double arm_deg) {
   Sweep s = independent_gear::sweep(g, arm_deg);
   EXPECT_TRUE(s.solved) << s.failure;

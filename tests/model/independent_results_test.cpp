@@ -22,7 +22,6 @@
 
 namespace {
 
-
 struct Row {
   int crank = 0;
   double piston = 0, valve = 0;

@@ -15,7 +15,6 @@
 
 namespace {
 
-
 struct MidGearCase {
   const char* what;
   double wx, wy;

@@ -17,7 +17,6 @@
 
 namespace model_test {
 
-
 // Resets the model, finds mid-gear and sets the lifting arm this many
 // degrees from it (positive downwards), as the main loop does.
 inline void set_up_gear(const GearModel& gear, double arm_deg) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 struct Row {
   int crank;
   double piston, valve;

@@ -37,7 +37,6 @@
 
 namespace independent_gear {
 
-
 struct Vec {
   double x = 0, y = 0;
 };
