@@ -32,9 +32,10 @@
 //   the window's close button                  nothing, 0
 //   no window and no terminal to give a key    nothing, 1
 //   the headless keys run out ("input ended")  stderr note, 3
-// A normal quit returns from run_program and so ends with 0; an unexpected
-// exception is reported by the command line with status 1
-// (flow/command_line.cpp, where every ending becomes the exit status).
+// A normal quit returns from run_program and so ends with 0. The command
+// line (flow/command_line.cpp, where every ending becomes the exit status)
+// adds its own: 2 for a bad command line, the reports' 0, 1 and 2, and 1
+// with a line on stderr for an unexpected exception.
 #pragma once
 
 struct ProgramEnd {
