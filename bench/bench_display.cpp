@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "display/animation.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "engine/records/dimension_table.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
@@ -14,8 +15,6 @@
 #include "platform/headless.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 // An outside-admission gear and the motion of an idealised sweep.
 EngineRecord bench_engine() {

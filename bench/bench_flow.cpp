@@ -17,6 +17,7 @@
 #include "engine/records/record_file.h"
 #include "examples/sample_engines.h"
 #include "flow/main_loop.h"
+#include "flow/main_menu.h"
 #include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "panels/panel.h"

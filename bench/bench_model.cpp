@@ -20,6 +20,7 @@
 
 #include "../tests/model/gear_family.h"
 #include "../tests/support/sample_gears.h"
+#include "model/core/angles.h"
 #include "model/core/model_core.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double radians_per_degree = 0.017453292519943295;
 
 // --- The literal baseline ---------------------------------------------------

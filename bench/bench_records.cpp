@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/records/engine_record.h"
+#include "engine/records/record_deletion.h"
 #include "engine/records/record_file.h"
 
 namespace {

@@ -2,14 +2,14 @@
 
 #include "display/display_text.h"
 #include "display/motion_graphs.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 #include "platform/keyboard.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double origin_u = 0.15;  // the crank axle in linkage_panel
 constexpr double origin_v = 0.5;   // the line of stroke
 
@@ -123,7 +123,7 @@ AnimationState start_animation(const EngineRecord& engine) {
   s.valve_face_width =
       gear.admission == -1 ? scale_ratio(2 * gear.steam_lap, 14 * gear.port_width) + 6.0 / 14 : 8.0 / 14;
 
-  draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, blue, cyan);
+  draw_graph_panel(blue, cyan);
   show_summary(engine, 0);
   draw_ports(s, gear.admission);
   draw_panel(s.linkage_panel, 0.1, 0.02, 0.8, 0.55, red, red);
@@ -153,7 +153,7 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   draw_panel(s.engine_line_panel, 0.2, 0.03, 0.6, 0.05, white, cyan);
   panel_printf(s.engine_line_panel, 0.02, 0.7, "Engine: %-20s -  Lifting arm at %3.1f deg.",
-               record_name(engine).c_str(), gear_state.lifting_arm_angle * 180 / pi);
+               record_name(engine).c_str(), degrees_from_radians(gear_state.lifting_arm_angle));
 
   draw_valve(s, gear, m.valve_motion[i]);
 
@@ -171,7 +171,7 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   if (i == crank_positions - 1) {
     // The curve starts again before the finished one can be seen whole.
-    draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, red, light_grey);
+    draw_graph_panel(red, light_grey);
     gear_state.crank_index = 1;
     show_summary(engine, 0);
   } else {

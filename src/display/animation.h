@@ -38,12 +38,14 @@ struct AnimationState {
   LinkagePicture previous;
 };
 
-// Set-up: the graph frame, the ports for the engine's admission, the
-// linkage panel; crank_index = 1.
+// Set-up: the graph frame (which sets the background colour light grey),
+// the ports for the engine's admission, the linkage panel; crank_index = 1.
 AnimationState start_animation(const EngineRecord& engine);
 // Draws the frame of position crank_index (graph segment, read-outs, valve,
 // line of stroke, erase and linkage) and advances crank_index, resetting
 // the graph after position 179. Reads no key.
 void draw_animation_frame(const EngineRecord& engine, AnimationState& state);
 
+// Menu entry 1: the set-up, then a frame per key until M or m, which
+// clears the screen.
 void run_animation(const EngineRecord& engine);

@@ -4,6 +4,7 @@
 
 #include "panels/panel.h"
 #include "panels/panel_text.h"
+#include "panels/screen.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -14,19 +15,19 @@ struct DiagramPoint {
 
 // A point of the gear sketch in diagram units: 150 units to the panel
 // width, the crank axle at (0.1, 0.5) and the line of stroke at v = 0.5.
-constexpr DiagramPoint D(double x, double y) { return {0.1 + x / 150, 0.5 + y / 150}; }
+constexpr DiagramPoint sketch_point(double x, double y) { return {0.1 + x / 150, 0.5 + y / 150}; }
 
-constexpr DiagramPoint crank_axle = D(0, 0);
-constexpr DiagramPoint crank_pin_point = D(-10, 17.3);
-constexpr DiagramPoint crosshead_point = D(118.8, 0);
-constexpr DiagramPoint upper_ecc = D(8, 3);
-constexpr DiagramPoint lower_ecc = D(-3.4, -9);
-constexpr DiagramPoint upper_rod_pin = D(106.5, 13);
-constexpr DiagramPoint lower_rod_pin = D(96, -20);
-constexpr DiagramPoint link_arc_centre = D(0, 50);
-constexpr DiagramPoint weighshaft_point = D(115, 50);
-constexpr DiagramPoint lifting_arm_end = D(96.6, 43);
-constexpr DiagramPoint lifting_pin_point = D(107, 5);
+constexpr DiagramPoint crank_axle = sketch_point(0, 0);
+constexpr DiagramPoint crank_pin_point = sketch_point(-10, 17.3);
+constexpr DiagramPoint crosshead_point = sketch_point(118.8, 0);
+constexpr DiagramPoint upper_ecc = sketch_point(8, 3);
+constexpr DiagramPoint lower_ecc = sketch_point(-3.4, -9);
+constexpr DiagramPoint upper_rod_pin = sketch_point(106.5, 13);
+constexpr DiagramPoint lower_rod_pin = sketch_point(96, -20);
+constexpr DiagramPoint link_arc_centre = sketch_point(0, 50);
+constexpr DiagramPoint weighshaft_point = sketch_point(115, 50);
+constexpr DiagramPoint lifting_arm_end = sketch_point(96.6, 43);
+constexpr DiagramPoint lifting_pin_point = sketch_point(107, 5);
 
 struct Pen {
   const Panel& panel;
@@ -92,15 +93,15 @@ void draw_linkage_diagram() {
   // Construction and dimension lines, dashed, in light grey.
   set_line_style(user_line, 0xFF18, norm_width);
   pen.line({0, 0.5}, {1, 0.5});
-  pen.line(link_arc_centre, D(130, -18));
+  pen.line(link_arc_centre, sketch_point(130, -18));
   panel_arc(diagram_panel, link_arc_centre.u, link_arc_centre.v, 330, 347, 0.77);
   pen.move(link_arc_centre);
   pen.to(upper_rod_pin);
   pen.to(lower_rod_pin);
   pen.to(link_arc_centre);
-  pen.line(D(100.5, -22.2), D(112, -31));
-  pen.line(D(112, 22), lifting_pin_point);
-  pen.line(D(85, 17), lifting_pin_point);
+  pen.line(sketch_point(100.5, -22.2), sketch_point(112, -31));
+  pen.line(sketch_point(112, 22), lifting_pin_point);
+  pen.line(sketch_point(85, 17), lifting_pin_point);
   pen.line(crank_axle, {0.1, 0.9});
   pen.line({weighshaft_u, 0.75}, {weighshaft_u, 0.9});
   pen.line({0.1, 0.88}, {weighshaft_u, 0.88});
@@ -172,8 +173,8 @@ void draw_linkage_diagram() {
   // Leaders and the numbers.
   set_colour(green);
   pen.line({0.837, 0.62}, {0.86, 0.61});
-  pen.line(D(90, 14), D(86.5, 5));
-  pen.line(D(101, -23.5), lower_rod_pin);
+  pen.line(sketch_point(90, 14), sketch_point(86.5, 5));
+  pen.line(sketch_point(101, -23.5), lower_rod_pin);
   for (const Label& label : labels) pen.text(label.at, label.text);
   set_line_style(found.style, found.pattern, found.thickness);
 }

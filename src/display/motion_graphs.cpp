@@ -6,6 +6,8 @@
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 
+Panel graph_panel;
+
 double graph_u(const GearModel& gear, double piston) {
   return 0.5 + scale_ratio(0.8 * piston, 2 * gear.crank_radius);
 }
@@ -30,10 +32,14 @@ double graph_v(const GearModel& gear, const MotionTable& motion, double valve) {
   return 0.5 + scale_ratio(valve, valve_scale(gear, motion));
 }
 
+void draw_graph_panel(int16_t outline_colour, int16_t fill_colour) {
+  draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, outline_colour, fill_colour);
+}
+
 void draw_graph_frame(const GearModel& gear) {
   set_bk_colour(light_grey);
   // The outline colour stays the drawing colour: everything below is blue.
-  draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, blue, cyan);
+  draw_graph_panel(blue, cyan);
 
   set_user_char_size(1, 1, 3, 2);
   set_text_style(small_font, vert_dir, user_char_size);

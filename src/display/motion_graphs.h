@@ -2,11 +2,17 @@
 // one revolution, in graph_panel at the upper right of the screen.
 #pragma once
 
+#include <cstdint>
+
 #include "model/gear_model.h"
 #include "model/gear_state.h"
 #include "panels/panel.h"
 
 extern Panel graph_panel;
+
+// The graph panel at its place in the upper right of the screen, in these
+// colours (as draw_panel, the outline colour stays the drawing colour).
+void draw_graph_panel(int16_t outline_colour, int16_t fill_colour);
 
 // u of a piston displacement: the stroke -R..+R fills 0.1..0.9.
 double graph_u(const GearModel& gear, double piston);
@@ -20,5 +26,7 @@ double valve_scale(const GearModel& gear, const MotionTable& motion);
 // (and everything there when the scale is 0).
 double graph_v(const GearModel& gear, const MotionTable& motion, double valve);
 
+// The panel in blue on cyan with its grid and labels, on a light grey
+// background: sets the background colour and leaves the colour blue.
 void draw_graph_frame(const GearModel& gear);
 void plot_valve_diagram(const GearModel& gear);

@@ -1,21 +1,25 @@
-// The summary screen: valve diagram, valve events of both cylinder ends and
-// the engine's data, until any key.
+#include "display/summary_screen.h"
+
 #include <array>
 #include <cstdio>
 #include <optional>
 
+#include "analysis/valve_events.h"
 #include "display/display_text.h"
 #include "display/figure_text.h"
 #include "display/motion_graphs.h"
-#include "display/valve_events.h"
 #include "engine/records/dimension_table.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"
 #include "platform/keyboard.h"
 
+Panel summary_title_panel;
+Panel valve_events_panel;
+Panel engine_data_panel;
+
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double text_u = 0.05;
 
 // One figure line of the valve-events panel.
@@ -85,7 +89,7 @@ void draw_engine_data(const EngineRecord& engine) {
   set_normal_text();  // in the outline colour, blue
 
   panel_printf(engine_data_panel, text_u, 0.94, " Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)",
-               gear_state.lifting_arm_angle * 180 / pi, gear_state.mid_gear_angle_deg);
+               degrees_from_radians(gear_state.lifting_arm_angle), gear_state.mid_gear_angle_deg);
   panel_printf(engine_data_panel, text_u, 0.91, " Lifting arm angle for equal leads set at %4.1f deg.",
                gear_state.equal_lead_arm_angle);
   for (int k = 0; k < dimension_count; ++k)
@@ -96,9 +100,9 @@ void draw_engine_data(const EngineRecord& engine) {
   panel_printf(engine_data_panel, text_u, 0.13, " Die deflection (engine on dead centres)  %5.3f",
                gear_state.die_deflection);
   panel_printf(engine_data_panel, text_u, 0.10, " Minimum angle of link (anticlockwise)   %4.2f deg.",
-               gear_state.link_angle_min * 180 / pi);
+               degrees_from_radians(gear_state.link_angle_min));
   panel_printf(engine_data_panel, text_u, 0.07, " Maximum angle of link (clockwise)       %4.2f deg.",
-               gear_state.link_angle_max * 180 / pi);
+               degrees_from_radians(gear_state.link_angle_max));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 
 #include "flow/main_loop.h"
 #include "flow/report_command.h"
-#include "panels/panel.h"
+#include "panels/screen.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"

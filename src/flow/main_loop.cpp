@@ -9,19 +9,25 @@
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
 #include "flow/main_loop.h"
+#include "flow/main_menu.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
+#include "panels/screen.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
+// The equal-lead setting kept by Enter alone, back in degrees by this one
+// factor, as it has always been taken (degrees_from_radians may round the
+// last bit the other way, which one decimal can show).
+constexpr double degrees_per_radian = 180 / pi;
 
 constexpr int title_ms = 5000;
 constexpr int please_wait_ms = 2000;
@@ -59,16 +65,10 @@ void draw_prompt_panel(Panel& prompt_panel) {
 // converted a second time.
 double read_equal_lead_angle(const Panel& prompt_panel) {
   GearState& g = gear_state;
-  double typed = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
-  enter_real(prompt_panel, 0.9, 0.25, typed);
-  g.equal_lead_arm_angle = std::isnan(typed) ? g.lifting_arm_angle * degrees_per_radian : typed;
-  return typed;
-}
-
-// One keystroke. An extended key is one keystroke of two codes: both are
-// taken, so its second code cannot reach the menu as a choice.
-void wait_for_any_key() {
-  if (getch() == key_extended) getch();
+  double typed_deg = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
+  enter_real(prompt_panel, 0.9, 0.25, typed_deg);
+  g.equal_lead_arm_angle = std::isnan(typed_deg) ? g.lifting_arm_angle * degrees_per_radian : typed_deg;
+  return typed_deg;
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void run_main_loop_pass() {
   draw_prompt_panel(prompt_panel);  // blanks the prompt
   panel_printf(prompt_panel, 0.1, 0.6, deflection_line, g.die_deflection);
   panel_printf(prompt_panel, 0.1, 0.5, "%s", continue_line);
-  wait_for_any_key();
+  read_keystroke();  // any key, an extended one whole: its second code never reaches the menu
 
   // The background colour is the colour the screen is cleared to, so it is
   // set first: the text stands on light grey, not on the last background.

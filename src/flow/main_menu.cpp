@@ -1,17 +1,26 @@
 // The main menu: seven entries in a green panel at the upper left. Entries
 // 1 to 4 and 7 come back to it; 5 and 6 close the record file and leave,
 // telling the main loop through quit_requested whether to run another pass.
+#include "flow/main_menu.h"
+
 #include "display/animation.h"
 #include "display/notching_screen.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
 #include "flow/kept_gear.h"
-#include "flow/main_loop.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+
+int16_t quit_requested = 0;
+Panel menu_panel;
+
+void reset_flow_state() {
+  quit_requested = 0;
+  menu_panel = Panel{};
+}
 
 namespace {
 

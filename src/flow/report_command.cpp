@@ -20,6 +20,7 @@
 #include "analysis/notching_table.h"
 #include "engine/records/dimension_table.h"
 #include "engine/records/record_file.h"
+#include "model/core/angles.h"
 #include "model/core/model_core.h"
 
 namespace {
@@ -52,7 +53,7 @@ struct ReportOptions {
   bool report = false;  // else motion
   std::string name;
   NotchingRange angles = default_angles;
-  std::optional<double> angle;  // of --motion
+  std::optional<double> angle_deg;  // of --motion
   double equal_lead_deg = 0;
   bool csv = false;
 };
@@ -151,7 +152,7 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       if (!deg) return usage_error(name + " wants an angle in degrees, not '" + value + "'");
       if (const auto fault = angle_fault(*deg)) return usage_error(name + ": " + *fault);
       if (arg == "--angle") {
-        o.angle = *deg;
+        o.angle_deg = *deg;
       } else {
         o.equal_lead_deg = *deg;
       }
@@ -251,7 +252,7 @@ int run_report_command(int argc, char** argv) {
   SweepInput question;
   question.gear = gear;
   question.mid_gear_angle = mid.angle;
-  question.lifting_arm_angle = o.equal_lead_deg * radians_per_degree;
+  question.lifting_arm_angle = radians_from_degrees(o.equal_lead_deg);
   question.direction = question.lifting_arm_angle < 0 ? -1 : 1;
   if (!sweep(question, *work))
     return report_failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
@@ -259,12 +260,13 @@ int run_report_command(int argc, char** argv) {
   const double offset = equal_lead_offset_of(work->motion);
 
   if (!o.report) {
-    question.lifting_arm_angle = *o.angle * radians_per_degree;
+    question.lifting_arm_angle = radians_from_degrees(*o.angle_deg);
     question.direction = question.lifting_arm_angle < 0 ? -1 : 1;
     if (!sweep(question, *work))
-      return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle) +
+      return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle_deg) +
                             " deg: " + lock_text(work->failure));
-    std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(), degrees(*o.angle).c_str());
+    std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(),
+                 degrees(*o.angle_deg).c_str());
     print(motion_csv(work->motion, offset));
     return finish_output();
   }
@@ -283,7 +285,7 @@ int run_report_command(int argc, char** argv) {
   }
   print("Notching table of the " + took + "\n");
   print(
-      "Mid-gear: lifting arm at " + degrees(mid.angle * 180 / 3.141592653589793) +
+      "Mid-gear: lifting arm at " + degrees(degrees_from_radians(mid.angle)) +
       " deg to the horizontal (positive downwards); equal leads set at " + degrees(o.equal_lead_deg) +
       " deg.\nSettings in degrees from mid-gear (positive downwards); events in % of the stroke, lengths in "
       "the engine's unit.\n\n");

@@ -2,17 +2,14 @@
 
 #include <cmath>
 
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "model/motion_sweep.h"
 
-namespace {
-constexpr double radians_per_degree = 0.017453292519943295;  // pi / 180
-}
-
 void take_lifting_arm_setting(GearModel& gear, double typed_deg) {
   GearState& g = gear_state;
-  if (!std::isnan(typed_deg)) g.lifting_arm_angle = typed_deg * radians_per_degree;
+  if (!std::isnan(typed_deg)) g.lifting_arm_angle = radians_from_degrees(typed_deg);
   // Mid-gear itself (exactly 0) turns the crank forwards.
   g.crank_direction = g.lifting_arm_angle < 0 ? -1 : 1;
   g.crank_index = 0;

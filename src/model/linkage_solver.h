@@ -1,5 +1,6 @@
 // The linkage solution for one crank position, as the program asks for it:
-// the model core's sweep up to that position, copied into gear_state.
+// the model core's sweep up to that position (model/core/sweep.cpp, where
+// every crank position is solved), copied into gear_state.
 #pragma once
 
 #include <cstdint>

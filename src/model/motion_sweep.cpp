@@ -7,7 +7,6 @@
 #include "model/core/model_core.h"
 #include "model/gear_state.h"
 #include "model/solved_motion.h"
-#include "platform/console.h"
 #include "platform/file_access.h"
 #include "platform/program_end.h"
 
@@ -48,13 +47,9 @@ void write_results_text(const std::string& text) {
   using file_access::ReplaceStage;
   if (result.stage == ReplaceStage::create || result.stage == ReplaceStage::rename) {
     // A results file that cannot be made is a failure, not a normal end.
-    console_printf("Cannot open Results file\n");
-    end_program(1);
+    end_after_stdout_text(1, "Cannot open Results file\n");
   }
-  if (!result.ok()) {
-    console_printf("Cannot write Results file\n");
-    end_program(1);
-  }
+  if (!result.ok()) end_after_stdout_text(1, "Cannot write Results file\n");
 }
 
 void write_results_file(const char* engine_name) {

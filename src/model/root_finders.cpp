@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "model/assembly_failure.h"
+#include "platform/program_end.h"
 
 // Where a step cannot be formed (a zero divisor, or a step that is not a
 // finite number) no later pass could do better, so the finder gives up at
@@ -10,16 +10,17 @@
 // infinities or NaN.
 
 namespace {
+
 constexpr const char* press_any_key = "Press any key\n\n";
 
 [[noreturn]] void fail_newrap() {
-  fail_after_key("maximum number of iterations exceeded in newrap()\n", press_any_key);
+  end_after_stderr_text_and_key(1, "maximum number of iterations exceeded in newrap()\n%s", press_any_key);
 }
 [[noreturn]] void fail_bisect() {
-  fail_after_key("maximum number of iterations exceeded in bisect()\n", press_any_key);
+  end_after_stderr_text_and_key(1, "maximum number of iterations exceeded in bisect()\n%s", press_any_key);
 }
 [[noreturn]] void fail_secant() {
-  fail_after_key("maximum number of iterations exceeded in secant()\n", press_any_key);
+  end_after_stderr_text_and_key(1, "maximum number of iterations exceeded in secant()\n%s", press_any_key);
 }
 
 // The sign tests of bisection, written without the product so that two tiny
@@ -46,7 +47,7 @@ double newrap(RootFunction f, RootFunction df, double x, double tol, int16_t max
 double bisect(RootFunction f, double a, double b, double tol, int16_t max_iter) {
   const double fa = f(a);
   const double fb = f(b);
-  if (!opposite_signs(fa, fb)) fail_after_key("Root must be bracketed Press any key\n\n");
+  if (!opposite_signs(fa, fb)) end_after_stderr_text_and_key(1, "Root must be bracketed Press any key\n\n");
   for (int i = 0; i <= max_iter; ++i) {
     const double mid = (a + b) / 2;
     if (std::fabs(b - a) <= tol) return mid;

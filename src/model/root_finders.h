@@ -1,6 +1,8 @@
 // One-dimensional root finders. A finder returns a root or ends the program
 // with its message on stderr, one key, status 1. The pass counter runs from
 // 0 to max_iter inclusive.
+// Kept for completeness; no caller in the program: the linkage is solved by
+// the model core's own search along the gear's branch (core/branch_root.h).
 #pragma once
 
 #include <cstdint>

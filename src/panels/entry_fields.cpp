@@ -41,17 +41,6 @@ struct Field {
   }
 };
 
-// The next key the field can judge. A key sent as 0 and a second code
-// (arrows, function keys) is dropped whole, so its second code never types
-// a character.
-int read_field_key() {
-  for (;;) {
-    const int key = getch();
-    if (key != key_extended) return key;
-    getch();
-  }
-}
-
 // The widest character the field takes with count characters typed, judged
 // by the width of the text it makes with the tail after it (so the
 // rounding of a single small character cannot hide the difference).
@@ -98,8 +87,10 @@ bool edit(const Panel& p, double u, double v, Field& field) {
   field.point_allowed = true;
 
   for (;;) {
-    int key = read_field_key();
-    while (!field.accepts(key)) key = read_field_key();
+    // A key sent as 0 and a second code (arrows, function keys) is dropped
+    // whole, so its second code never types a character.
+    int key = read_ordinary_key();
+    while (!field.accepts(key)) key = read_ordinary_key();
 
     if (field.count == 0) {
       // Even Enter is stored: a first character of Enter marks the empty

@@ -18,4 +18,5 @@ void enter_text(const Panel& p, int16_t n, double u, double v, std::span<char> d
 // At most 10 characters: a leading minus, digits, one decimal point.
 void enter_real(const Panel& p, double u, double v, double& dest);
 // At most 10 characters: a leading minus and digits; saturates to 16 bits.
+// Kept for completeness; no caller in the program.
 void enter_integer(const Panel& p, double u, double v, int16_t& dest);

@@ -1,4 +1,6 @@
 // Mouse operations in the terms of panels and normalised coordinates.
+// Kept for completeness; no caller in the program (it is driven by the
+// keyboard alone).
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,9 @@
-// Opening the graphics screen and remembering its size.
+#include "panels/screen.h"
+
 #include <string>
 
-#include "panels/panel.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "platform/program_end.h"
 
 int16_t screen_max_x = 0;
@@ -52,11 +51,9 @@ void start_graphics() {
   open_graphics();
   const int16_t result = graph_result();
   if (result != gr_ok) {
-    console_printf("Graphics error: %s\n", graph_error_message(result).c_str());
-    if (!failure_hint.empty()) console_printf("%s\n", failure_hint.c_str());
-    console_printf("Press any key to halt:");
-    getch();
-    end_program(1);
+    const std::string hint_line = failure_hint.empty() ? "" : failure_hint + "\n";
+    end_after_stdout_text_and_key(1, "Graphics error: %s\n%sPress any key to halt:",
+                                  graph_error_message(result).c_str(), hint_line.c_str());
   }
 
   set_user_char_size(1, 1, 3, 2);

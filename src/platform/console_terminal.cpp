@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -63,11 +62,7 @@ class TerminalKeyBackend final : public Backend {
   // is the only wait a program without a screen reaches.
   int read_key() override {
     const int key = read_terminal_key();
-    if (key < 0) {
-      std::fflush(stdout);
-      std::fflush(stderr);
-      end_program(1);
-    }
+    if (key < 0) end_program(1);
     return key;
   }
 

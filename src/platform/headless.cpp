@@ -37,10 +37,9 @@ void HeadlessBackend::present(const Framebuffer&) {}
 int HeadlessBackend::read_key() {
   ++key_waits_;
   if (next_key_ >= keys_.size()) {
-    // The last screen is written by whoever ends the run, once.
-    std::fflush(stdout);
-    std::fputs("input ended\n", stderr);
-    end_program(3);
+    // The last screen is written by whoever ends the run, once; the note is
+    // not console text, so that screen shows the run as it stopped.
+    end_after_stderr_note(3, "input ended\n");
   }
   write_shot();
   return static_cast<unsigned char>(keys_[next_key_++]);

@@ -12,6 +12,20 @@ int getch() {
   return backend().read_key();
 }
 
+Keystroke read_keystroke() {
+  Keystroke k;
+  k.code = getch();
+  if (k.extended()) k.scan = getch();
+  return k;
+}
+
+int read_ordinary_key() {
+  for (;;) {
+    const Keystroke k = read_keystroke();
+    if (!k.extended()) return k.code;
+  }
+}
+
 void hold_unseen_console() {
   if (!console_unseen()) return;
   try {

@@ -13,6 +13,18 @@ constexpr int key_extended = 0;
 
 int getch();
 
+// One keystroke: an ordinary key's code, or an extended key's 0 together
+// with the scan code after it, so that second code is never read as a key
+// of its own (an arrow's 72 is not an 'H').
+struct Keystroke {
+  int code = 0;  // key_extended for an extended key
+  int scan = 0;  // an extended key's scan code; 0 for an ordinary key
+  bool extended() const { return code == key_extended; }
+};
+Keystroke read_keystroke();
+// The next ordinary key's code: extended keys are read and dropped whole.
+int read_ordinary_key();
+
 // For a program about to end: when console text was written since the last
 // key read (a last message such as "Close Window"), the screen is shown and
 // one key is awaited, so the message can be read before the window goes.

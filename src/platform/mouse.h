@@ -1,6 +1,7 @@
 // The mouse, on the window's pointer or, headless, a scripted pointer.
 // Positions are pixels of the graphics screen, row 0 at the top;
-// buttons: bit 0 left, bit 1 right.
+// buttons: bit 0 left, bit 1 right. Only the mouse operations of
+// panels/mouse_ops.h call these, and the program calls none of those.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,41 @@
-// Ending the program. end_program(status) unwinds to main through an
-// exception of ours, so the window is closed and files are flushed on the way
-// out, and tests can assert the status without forking.
+// Ending the program: the one family of endings. Each operation says in its
+// name what it writes where and whether it waits for a key first; every one
+// unwinds to main through ProgramEnd (after both streams are flushed), so
+// the window is closed and files are flushed on the way out, and tests can
+// assert the status without forking. Console text goes to the real stream
+// and onto the graphics screen (console.h); a key is one getch (keyboard.h),
+// and a key wait that ends the program itself (the window closed, the
+// headless keys run out) ends it with its own status.
+//
+//   end_program(status)                        writes nothing
+//   end_after_stdout_text(status, ...)         the text on standard output
+//   end_after_stderr_report(status, text, e)   the error report "text: <reason>\n"
+//                                              on standard error
+//   end_after_stdout_text_and_key(status, ...) the text on standard output, a key
+//   end_after_stderr_text_and_key(status, ...) the text on standard error, a key
+//   end_after_stderr_note(status, text)        the text on the real standard error
+//                                              only: not console text, not drawn
+//
+// Which ending each failure of the program takes, with its status:
+//   graphics cannot be opened ("Graphics error: ...", "Press any key to
+//     halt:")                                  stdout text and key, 1
+//   a gear that cannot be assembled, a root finder that fails
+//                                              stderr text and key, 1
+//   "results.txt" cannot be made or written    stdout text, 1
+//   the record file: "Failed to create empty file" and the write and read
+//     failures that carry a reason             stderr report, 1
+//   the record file: its plain messages ("Failed to open 'Temp' file", a
+//     record file that is not a regular file, ...)  stdout text, 1
+//   "Create empty file ?" answered N (after the error report of "Failed to
+//     open 'Data' file:")                      nothing more, 1
+//   the empty record ("Close Window")          stdout text, 0
+//   the window's close button                  nothing, 0
+//   no window and no terminal to give a key    nothing, 1
+//   the headless keys run out ("input ended")  stderr note, 3
+// A normal quit returns from run_program and so ends with 0. The command
+// line (flow/command_line.cpp, where every ending becomes the exit status)
+// adds its own: 2 for a bad command line, the reports' 0, 1 and 2, and 1
+// with a line on stderr for an unexpected exception.
 #pragma once
 
 struct ProgramEnd {
@@ -8,3 +43,14 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void end_program(int status);
+[[noreturn]] void end_after_stdout_text(int status, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// The report's reason is the system's description of error (an errno
+// value); without one, of errno as it stands.
+[[noreturn]] void end_after_stderr_report(int status, const char* text, int error);
+[[noreturn]] void end_after_stderr_report(int status, const char* text);
+[[noreturn]] void end_after_stdout_text_and_key(int status, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void end_after_stderr_text_and_key(int status, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+[[noreturn]] void end_after_stderr_note(int status, const char* text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -246,10 +247,10 @@ void raster_arc(Framebuffer& fb, const ClipRect& clip, int64_t cx, int64_t cy, i
   if (span == 0 && start_deg != end_deg) full = true;
   // Half a pixel of arc length at either end, so the pixels nearest the
   // exact end angles are drawn.
-  const double tolerance = 0.5 / static_cast<double>(r) * 180.0 / 3.141592653589793;
+  const double tolerance = 0.5 / static_cast<double>(r) * 180.0 / std::numbers::pi;
   auto on_arc = [&](int64_t i, int64_t j) {
     if (full) return true;
-    double angle = std::atan2(static_cast<double>(-j), static_cast<double>(i)) * 180.0 / 3.141592653589793;
+    double angle = std::atan2(static_cast<double>(-j), static_cast<double>(i)) * 180.0 / std::numbers::pi;
     double rel = angle - static_cast<double>(start);
     while (rel < 0) rel += 360;
     while (rel >= 360) rel -= 360;

@@ -138,11 +138,7 @@ class SdlBackend final : public Backend {
     if (window_ == nullptr) {
       // No window to type into: the terminal is the only keyboard left.
       const int key = read_terminal_key();
-      if (key < 0) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        end_program(1);
-      }
+      if (key < 0) end_program(1);
       return key;
     }
     for (;;) {
@@ -415,8 +411,6 @@ class SdlBackend final : public Backend {
   void end_if_closed() {
     if (!closed_) return;
     if (window_ != nullptr) SDL_HideWindow(window_);
-    std::fflush(stdout);
-    std::fflush(stderr);
     end_program(0);
   }
 

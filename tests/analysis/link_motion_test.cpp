@@ -3,6 +3,7 @@
 // middle of the link, with the link swung and shifted as a real one is, so
 // the slip is known before the code measures it.
 #include "analysis/link_motion.h"
+#include "model/core/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 struct HandLink {
   double rod = 40;         // ecc_rod_length: the link radius

@@ -15,6 +15,7 @@
 
 #include "engine/records/dimension_table.h"
 #include "engine/records/engine_record.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
@@ -26,8 +27,6 @@
 #include "support/test_support.h"
 
 namespace display_test {
-
-constexpr double pi = 3.141592653589793;
 
 // A plain outside-admission gear with round dimensions.
 inline EngineRecord plain_engine(int16_t admission = -1) {

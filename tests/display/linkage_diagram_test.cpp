@@ -1,8 +1,8 @@
 // The linkage diagram at 640 x 480: its panel, fixed points, line styles,
 // texts and the state it leaves behind.
-#include "display/display_text.h"
 #include "display/linkage_diagram.h"
-#include "display/valve_events.h"
+#include "display/display_text.h"
+#include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "panels/panel_text.h"
 

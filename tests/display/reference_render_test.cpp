@@ -23,7 +23,7 @@
 #include "display/animation.h"
 #include "display/linkage_diagram.h"
 #include "display/notching_screen.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "screens_fixture.h"
 

@@ -9,8 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "display/valve_events.h"
+#include "analysis/valve_events.h"
 #include "examples/sample_engines.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
@@ -21,8 +22,6 @@ namespace {
 
 using independent_gear::Events;
 using independent_gear::Sweep;
-
-constexpr double pi = 3.141592653589793;
 
 Sweep solved(const GearModel& g, double arm_deg) {
   Sweep s = independent_gear::sweep(g, arm_deg);

@@ -13,7 +13,7 @@
 
 #include "display/animation.h"
 #include "display/motion_graphs.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/valve_events.h"
 #include "display/display_text.h"
 #include "display/figure_text.h"
 #include "display/motion_graphs.h"
-#include "display/valve_events.h"
+#include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "panels/panel_text.h"
 

@@ -17,12 +17,12 @@
 #include <string>
 #include <tuple>
 
-#include "display/valve_events.h"
+#include "analysis/valve_events.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double crank_radius = 8;
 constexpr double travel = 3;  // the valve's travel either side of mid position
 constexpr double steam_lap = 1;

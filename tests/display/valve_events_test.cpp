@@ -5,13 +5,13 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/valve_events.h"
 #include "display/figure_text.h"
-#include "display/valve_events.h"
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double sentinel = 12345.0;
 
 class EventSearch : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "engine/records/record_file.h"
 #include "flow/flow_fixture.h"
 #include "flow/main_loop.h"
+#include "flow/main_menu.h"
 #include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "model/motion_sweep.h"

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/angles.h"
 #include "model/core/model_core.h"
 
 namespace gear_family {
@@ -61,7 +62,6 @@ inline const char* scale_name(Scale s) {
 // One gear of the family, or false if this draw does not make one (the arm
 // pin that mid-gear finds is not the one laid out).
 inline bool draw_gear(Draw& d, int index, FamilyGear& out) {
-  constexpr double pi = 3.141592653589793;
   const Scale scale = static_cast<Scale>(index % 3);
   double stroke = 0;
   switch (scale) {

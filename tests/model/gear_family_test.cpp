@@ -8,6 +8,7 @@
 // the test's own that brings the arm from mid-gear a degree at a time, and
 // a lock against a scan of the residual where the gear would have to be.
 #include "gear_family.h"
+#include "model/core/angles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double crank_step = pi / 90;  // 2 degrees
 
 // --- The test's own construction of the link --------------------------------

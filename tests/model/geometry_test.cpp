@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/core/angles.h"
 #include "model/core/geometry.h"
 #include "model_fixture.h"
 
@@ -72,7 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
 // centre from atan, plus or minus the angle at the first centre from acos)
 // in every quadrant, on both sides, for circles that nearly touch too.
 TEST(CircleCircle, AgreesWithTheAngleConstruction) {
-  constexpr double pi = 3.141592653589793;
   auto by_angles = [&](double x1, double y1, double r1, double x2, double y2, double r2,
                        int side, double& x, double& y) {
     const double d = std::hypot(x2 - x1, y2 - y1);

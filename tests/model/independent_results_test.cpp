@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
@@ -20,8 +21,6 @@
 #include "support/test_support.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 struct Row {
   int crank = 0;

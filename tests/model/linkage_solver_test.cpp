@@ -18,7 +18,6 @@ namespace {
 using model_test::distance;
 using model_test::joint_at;
 using model_test::Point;
-using model_test::pi;
 
 // --- The physical check ----------------------------------------------------
 

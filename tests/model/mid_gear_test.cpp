@@ -5,16 +5,15 @@
 #include <cmath>
 #include <string>
 
+#include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
+#include "model_fixture.h"
 #include "platform/console.h"
 #include "support/sample_gears.h"
 #include "support/test_support.h"
-#include "model_fixture.h"
 
 namespace {
-
-constexpr double pi = 3.141592653589793;
 
 struct MidGearCase {
   const char* what;

@@ -9,14 +9,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "model/core/angles.h"
 #include "model/gear_model.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
 
 namespace model_test {
-
-constexpr double pi = 3.141592653589793;
 
 // Resets the model, finds mid-gear and sets the lifting arm this many
 // degrees from it (positive downwards), as the main loop does.

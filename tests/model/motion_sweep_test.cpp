@@ -19,8 +19,6 @@
 
 namespace {
 
-using model_test::pi;
-
 struct Row {
   int crank;
   double piston, valve;

@@ -33,6 +33,30 @@ TEST(Keyboard, GetchGivesOneCodePerCallInOrder) {
   EXPECT_EQ(test_support::run_to_end([] { getch(); }), 3);
 }
 
+TEST(Keyboard, AKeystrokeTakesAnExtendedKeyWhole) {
+  // a, Up (0 72), F1 (0 59), Enter, then the ordinary reads: Down (0 80)
+  // and PgUp (0 73) dropped whole, so their 80 ('P') and 73 ('I') are
+  // never keys; z, and an extended key whose scan code is 0.
+  const std::string keys("a\0H\0;\r\0P\0Iz\0\0", 13);
+  HeadlessBackend& h = test_support::start_headless(keys);
+  struct Expected {
+    int code, scan;
+    bool extended;
+  };
+  for (const Expected& e : {Expected{'a', 0, false}, Expected{key_extended, 72, true},
+                            Expected{key_extended, 59, true}, Expected{key_enter, 0, false}}) {
+    const Keystroke k = read_keystroke();
+    EXPECT_EQ(k.code, e.code);
+    EXPECT_EQ(k.scan, e.scan);
+    EXPECT_EQ(k.extended(), e.extended);
+  }
+  EXPECT_EQ(read_ordinary_key(), 'z');
+  const Keystroke last = read_keystroke();
+  EXPECT_TRUE(last.extended());
+  EXPECT_EQ(last.scan, 0);
+  EXPECT_EQ(h.keys_left(), 0u);
+}
+
 TEST(Keyboard, AnUnreadLastMessageHoldsForOneKey) {
   HeadlessBackend& h = test_support::start_headless("abc");
   hold_unseen_console();  // nothing written: no key taken

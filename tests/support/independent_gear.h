@@ -32,11 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "model/core/angles.h"
 #include "model/gear_model.h"
 
 namespace independent_gear {
-
-constexpr double pi = 3.141592653589793;
 
 struct Vec {
   double x = 0, y = 0;

@@ -3,7 +3,7 @@
 // recomputed with the equal-lead valve reference of the main loop kept.
 #include <limits>
 
-#include "engine/dialogs/dialog_modes.h"
+#include "engine/dialogs/engine_dialog.h"
 #include "engine/records/record_file.h"
 #include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
@@ -17,12 +17,6 @@ namespace {
 constexpr const char* angle_prompt = "Enter new lifting arm angle (+ve downwards)";
 constexpr const char* deflection_format = "This corresponds to a die deflection %5.3f";
 constexpr const char* continue_text = "with engine on dead centres. Any key to continue";
-
-void wait_for_any_key() {
-  // An extended key is one keystroke of two codes: take both, so its second
-  // code is not left over for the menu.
-  if (getch() == key_extended) getch();
-}
 
 }  // namespace
 
@@ -39,7 +33,7 @@ void run_lifting_arm_adjustment() {
 
   panel_printf(adjust_panel, 0.05, 0.6, deflection_format, gear_state.die_deflection);
   panel_printf(adjust_panel, 0.05, 0.4, "%s", continue_text);
-  wait_for_any_key();
+  read_keystroke();  // any key, an extended one whole: nothing is left over for the menu
 
   sweep_lifting_arm_setting(current_record.gear, record_name(current_record).c_str(),
                             ValveReference::kept);

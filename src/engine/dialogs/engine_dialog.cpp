@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/records/record_file.h"
+
+EngineDialogState dialog_state;
+
+void reset_dialog_state() { dialog_state = EngineDialogState{}; }
 
 std::string working_name_text() {
   const auto& field = dialog_state.working_name;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "display/linkage_diagram.h"
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/dialogs/engine_dialog.h"
+#include "engine/dialogs/save_record.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/dimension_table.h"
 #include "engine/records/record_file.h"
@@ -32,8 +32,6 @@ constexpr const char* summary_label_format = "%d   %s";
 constexpr const char* summary_value_format = "%5.3f";
 constexpr const char* modify_question = "Any modifications (Y/N)";
 constexpr const char* save_question = "Save engine record? (Y/N)";
-constexpr const char* new_name_question = "Do you want to save under a NEW name (Y/N)";
-constexpr const char* new_name_prompt = "ENTER NEW ENGINE NAME";
 constexpr const char* empty_record_text = "\n\n\n    EMPTY RECORD - returning to system ";
 constexpr const char* close_window_text = "\n\n\nClose Window";
 
@@ -55,12 +53,13 @@ void run_edit_pass() {
   draw_panel(edit_panel, 0.05, 0.74, 0.9, 0.25, 15, 4);
   panel_printf(edit_panel, 0.05, 0.8, rename_format, working_name_text().c_str());
   panel_printf(edit_panel, 0.05, 0.5, "%s", rename_hint_text);
-  enter_text(edit_panel, 15, 0.3, 0.2, dialog_state.working_name);
+  enter_text(edit_panel, name_field_length, 0.3, 0.2, dialog_state.working_name);
   name_current_record_from_working_name();
 }
 
-// Returns the number of dimensions that are not zero.
-int show_summary(Panel& summary_panel) {
+// The list of the nineteen dimensions on a cleared screen; returns how many
+// of them are not zero.
+int draw_dimension_list(Panel& summary_panel) {
   clear_device();
   draw_panel(summary_panel, 0.15, 0.05, 0.7, 0.9, 15, 9);
   panel_printf(summary_panel, 0.3, 0.96, summary_title_format, working_name_text().c_str());
@@ -102,8 +101,7 @@ bool stored_engine_has_values(const std::string& name) {
   const std::string name = working_name_text();
   if (!stored_engine_has_values(name)) record_file_op(name.c_str(), 'D', data_file_name, temp_file_name);
   console_clear();
-  console_printf("%s", close_window_text);
-  end_program(0);
+  end_after_stdout_text(0, "%s", close_window_text);
 }
 
 }  // namespace
@@ -120,7 +118,7 @@ void run_dimension_review() {
       modify_requested = false;
       run_edit_pass();
     }
-    nonzero_count = show_summary(summary_panel);
+    nonzero_count = draw_dimension_list(summary_panel);
     if (dialog_state.new_record_pending) {
       dialog_state.new_record_pending = 0;
       break;
@@ -137,11 +135,5 @@ void run_dimension_review() {
   panel_printf(summary_panel, 0.2, 0.13, "%s", save_question);
   if (read_choice_key("YyNn") != 'Y') return;
 
-  panel_printf(summary_panel, 0.1, 0.09, "%s", new_name_question);
-  if (read_valid_answer("YyNn") == 'Y') {
-    panel_printf(summary_panel, 0.2, 0.05, "%s", new_name_prompt);
-    enter_text(summary_panel, 15, 0.85, 0.05, dialog_state.working_name);
-    name_current_record_from_working_name();
-  }
-  record_file_op(working_name_text().c_str(), 'S', data_file_name, "");
+  save_current_record(summary_panel, 0.09, 0.05);
 }

@@ -1,10 +1,9 @@
 // Saving or deleting the current engine's record from the main menu, and
 // closing the record file when the menu is left.
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/dialogs/engine_dialog.h"
+#include "engine/dialogs/save_record.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/record_file.h"
-#include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
@@ -13,8 +12,6 @@ namespace {
 
 constexpr const char* engine_format = "ENGINE:  %s";
 constexpr const char* choice_text = "SAVE RECORD (S), DELETE RECORD (D), or CANCEL (C)";
-constexpr const char* new_name_question = "Do you want to save under a NEW name (Y/N)";
-constexpr const char* new_name_prompt = "ENTER NEW ENGINE NAME";
 constexpr const char* delete_question = "Are you sure? key A to abort, D to proceed with deletion";
 
 }  // namespace
@@ -28,13 +25,7 @@ void run_save_or_delete() {
 
   const char choice = read_valid_answer("SDC");
   if (choice == 'S') {
-    panel_printf(record_panel, 0.1, 0.3, "%s", new_name_question);
-    if (read_valid_answer("YyNn") == 'Y') {
-      panel_printf(record_panel, 0.2, 0.2, "%s", new_name_prompt);
-      enter_text(record_panel, 15, 0.85, 0.2, dialog_state.working_name);
-      name_current_record_from_working_name();
-    }
-    record_file_op(working_name_text().c_str(), 'S', data_file_name, "");
+    save_current_record(record_panel, 0.3, 0.2);
   } else if (choice == 'D') {
     panel_printf(record_panel, 0.05, 0.2, "%s", delete_question);
     if (read_valid_answer("AD") == 'D')

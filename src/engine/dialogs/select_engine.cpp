@@ -1,17 +1,16 @@
-// The engine selection: the stored names, the name field and "Is this OK ?".
-//
 // The screen has room for 26 names, two columns of 13. A longer list is
 // shown 26 names at a time: a line under the columns says which names are
 // shown and how to reach the others (ENTER, then PgDn or PgUp at the
 // question). The page keys are read at the question rather than in the name
 // field, because the name field takes every key it is given.
+#include "engine/dialogs/select_engine.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/dialogs/dialog_modes.h"
 #include "engine/dialogs/engine_dialog.h"
 #include "engine/records/answer_readers.h"
 #include "engine/records/record_file.h"
@@ -68,14 +67,13 @@ void draw_selection_screen(Panel& panel, const std::vector<std::string>& names, 
 // included) is ignored without a message, as at any yes/no question.
 Answer read_answer_or_page() {
   for (;;) {
-    const int key = getch();
-    if (key == key_extended) {
-      const int scan = getch();
-      if (scan == scan_page_down) return Answer::page_down;
-      if (scan == scan_page_up) return Answer::page_up;
+    const Keystroke key = read_keystroke();
+    if (key.extended()) {
+      if (key.scan == scan_page_down) return Answer::page_down;
+      if (key.scan == scan_page_up) return Answer::page_up;
       continue;
     }
-    const int upper = std::toupper(static_cast<unsigned char>(key));
+    const int upper = std::toupper(static_cast<unsigned char>(key.code));
     if (upper == 'Y') return Answer::yes;
     if (upper == 'N') return Answer::no;
   }
@@ -101,7 +99,7 @@ void run_engine_selection() {
   Panel selection_panel;
   for (;;) {
     draw_selection_screen(selection_panel, names, page, pages);
-    enter_text(selection_panel, 15, 0.7, 0.14, dialog_state.working_name);
+    enter_text(selection_panel, name_field_length, 0.7, 0.14, dialog_state.working_name);
     panel_printf(selection_panel, 0.1, 0.09, "%s", confirm_text);
 
     Answer answer = Answer::no;

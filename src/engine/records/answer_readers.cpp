@@ -23,11 +23,7 @@ constexpr int text_line_chars = 28;
 // code) is swallowed whole, so its second code is never taken for a letter.
 int read_plain_key_upper() {
   for (;;) {
-    const int key = getch();
-    if (key == key_extended) {
-      getch();
-      continue;
-    }
+    const int key = read_ordinary_key();
     if (key < 0 || key > UCHAR_MAX) continue;
     return std::toupper(key);
   }

@@ -14,6 +14,7 @@ char read_valid_answer(const char* answers);  // "Not a valid answer  please re-
 // Line-based readers on a text stream (standard input by default). At the
 // end of input read_valid_answer_line gives 0 (no answer can come any more),
 // and the prompts keep their value.
+// Kept for completeness; no caller in the program.
 int read_line_first_char(std::FILE* in = stdin);
 char read_valid_answer_line(const char* answers, std::FILE* in = stdin);
 void prompt_default_int(int16_t& value, std::FILE* in = stdin);

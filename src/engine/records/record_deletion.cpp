@@ -1,13 +1,11 @@
-// Deleting a record: the scratch file gets the whole copy with the deleted
-// record's name marked, then the record file is replaced by the copy without
-// it. Each of the two files is replaced all at once, the scratch file first,
-// so the record file holds either every record or every record but the one
-// deleted, and the marker never stands in it.
+#include "engine/records/record_deletion.h"
+
 #include <cstring>
 
 #include "engine/records/record_file.h"
 #include "engine/records/record_io.h"
 #include "platform/console.h"
+#include "platform/program_end.h"
 
 using namespace record_io;
 using file_access::ReplaceStage;
@@ -18,7 +16,6 @@ constexpr const char* nothing_to_delete_text = "No record to delete";
 constexpr const char* temp_open_failed_text = "Failed to open 'Temp' file";
 constexpr const char* data_open_failed_text = "Failed to open 'Data' file";
 constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
-constexpr const char* data_read_failed_text = "Failed to read 'Data' file";
 
 // The scratch copy replaces the scratch name itself: a link standing there
 // is replaced, never followed, so no other file (the record file least of
@@ -39,11 +36,11 @@ void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64
   switch (result.stage) {
     case ReplaceStage::done: return;
     case ReplaceStage::create:
-    case ReplaceStage::rename: fail(temp_open_failed_text);
-    case ReplaceStage::source: fail_with_report(data_read_failed_text, result.error);
+    case ReplaceStage::rename: end_after_stdout_text(1, "%s\n", temp_open_failed_text);
+    case ReplaceStage::source: end_after_stderr_report(1, read_failed_text, result.error);
     case ReplaceStage::write:
     case ReplaceStage::check:
-    case ReplaceStage::folder_sync: fail_with_report(temp_write_failed_text, result.error);
+    case ReplaceStage::folder_sync: end_after_stderr_report(1, temp_write_failed_text, result.error);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/records/answer_readers.h"
+#include "engine/records/record_deletion.h"
 #include "engine/records/record_io.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
@@ -28,7 +29,6 @@ constexpr const char* append_failed_text = "Failed to read 'Data' file for appen
 constexpr const char* creating_text = "Creating new (empty) record";
 constexpr const char* not_found_text = "Record not found - storing new record ";
 constexpr const char* stored_text = "Record stored";
-constexpr const char* read_failed_text = "Failed to read 'Data' file";
 constexpr const char* odd_file_format =
     "The 'Data' file %s is %s, not a regular file: it cannot hold engine records\n";
 
@@ -67,8 +67,7 @@ const char* kind_of_file(mode_t mode) {
 // program, or feed it without end: it is refused before anything is read.
 void refuse_unless_regular(const char* data_file_name, mode_t mode) {
   if (S_ISREG(mode)) return;
-  console_printf(odd_file_format, data_file_name, kind_of_file(mode));
-  end_program(1);
+  end_after_stdout_text(1, odd_file_format, data_file_name, kind_of_file(mode));
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ void open_record_file(const char* data_file_name) {
   const int fd = file_access::open_file(data_file_name, O_RDWR | O_NONBLOCK);
   if (fd >= 0) {
     FileHandle file(fd, data_file_name);
-    if (file_access::stat_file(fd, info) != 0) fail_with_report(read_failed_text);
+    if (file_access::stat_file(fd, info) != 0) end_after_stderr_report(1, read_failed_text);
     refuse_unless_regular(data_file_name, info.st_mode);
     record_state.record_file = std::move(file);
     file_access::protect_path(file_access::resolved_target(data_file_name));
@@ -98,11 +97,11 @@ void open_record_file(const char* data_file_name) {
   // Only where nothing stands under the name: a file that exists but could
   // not be opened for update (or a link to nowhere) is never truncated.
   const int created = file_access::open_file(data_file_name, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (created < 0) fail_with_report(create_failed_text);
+  if (created < 0) end_after_stderr_report(1, create_failed_text);
   FileHandle file(created, data_file_name);
   // The new name must survive a power cut with the file.
   if (file_access::sync_folder(file_access::folder_of(data_file_name)) != 0)
-    fail_with_report(create_failed_text);
+    end_after_stderr_report(1, create_failed_text);
   record_state.record_file = std::move(file);
   file_access::protect_path(file_access::resolved_target(data_file_name));
 }

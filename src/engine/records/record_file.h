@@ -1,11 +1,21 @@
 // The engine record file "lkw_data.dat": a headerless sequence of
-// EngineRecords in the order first stored. One entry point, record_file_op,
-// takes a one-letter operation. Messages are console text; failures end the
-// program with status 1, a read failure included (never taken for the end
-// of the file). Every store and deletion replaces the file all at once and
-// is on the disk before the program goes on: a failure or a crash at any
-// point leaves the file as it was or as intended, never in between. Only a
-// regular file (or a link to one) is taken for the record file.
+// EngineRecords in the order first stored, and the state this file owns:
+// the current record, the open file and the last listing.
+//
+// Who reaches what: the dialogs change the file only through
+// record_file_op, which takes a one-letter operation; besides it the
+// engine selection reads the last listing's names (record_state.
+// record_names) and the empty-record ending asks find_stored_record, which
+// reads the open file. The command-line reports never use the open file:
+// they read a copy of the records with read_stored_records and pick one
+// with selected_record. The deletion itself is in record_deletion.h.
+//
+// Messages are console text; failures end the program with status 1, a
+// read failure included (never taken for the end of the file). Every store
+// and deletion replaces the file all at once and is on the disk before the
+// program goes on: a failure or a crash at any point leaves the file as it
+// was or as intended, never in between. Only a regular file (or a link to
+// one) is taken for the record file.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +54,6 @@ RecordCount list_records();
 // created.
 bool load_record(const char* name);
 void store_record(const char* name, const char* data_file_name);
-void delete_record(const char* name, const char* data_file_name, const char* temp_file_name);
-// The deletion of the record at deleted_index of whole_records: first the
-// scratch file gets the whole copy with that record's name marked, then the
-// record file is replaced by the copy without it. The marker is never
-// written into the record file itself. The scratch file stays on disk.
-void compact_record_file(const char* data_file_name, const char* temp_file_name,
-                         int64_t deleted_index, int64_t whole_records);
 // Which of these records (in file order) a typed name selects, as loading
 // selects: the one of exactly that name, otherwise the first whose first
 // four characters agree; none when neither does.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/records/record_file.h"
-#include "platform/console.h"
 #include "platform/program_end.h"
 
 using file_access::FileHandle;
@@ -17,14 +16,12 @@ namespace record_io {
 namespace {
 
 constexpr size_t scan_piece = 1 << 16;  // bytes read at a time
-constexpr const char* read_failed_text = "Failed to read 'Data' file";
-constexpr const char* write_failed_text = "Failed to write 'Data' file";
 
 // The new file could not be made: the operation's own message if it has
 // one, else the write failure with its reason.
 [[noreturn]] void creation_failed(const char* create_failed_text, int error) {
-  if (create_failed_text != nullptr) fail(create_failed_text);
-  fail_with_report(write_failed_text, error);
+  if (create_failed_text != nullptr) end_after_stdout_text(1, "%s\n", create_failed_text);
+  end_after_stderr_report(1, write_failed_text, error);
 }
 
 }  // namespace
@@ -63,7 +60,7 @@ bool RecordScanner::next(RecordBytes& bytes) {
 }
 
 void check_read(const RecordScanner& scan) {
-  if (scan.failed()) fail_with_report(read_failed_text, scan.error());
+  if (scan.failed()) end_after_stderr_report(1, read_failed_text, scan.error());
 }
 
 std::string name_of(const RecordBytes& bytes) {
@@ -130,7 +127,7 @@ void replace_record_file(const char* data_file_name, const file_access::ContentW
   if (target.empty()) creation_failed(create_failed_text, errno);
 
   struct stat info{};
-  if (file_access::stat_file(current.fd(), info) != 0) fail_with_report(read_failed_text, errno);
+  if (file_access::stat_file(current.fd(), info) != 0) end_after_stderr_report(1, read_failed_text, errno);
   file_access::ReplaceOptions options;
   options.set_mode = true;
   options.mode = info.st_mode & 07777;
@@ -142,10 +139,10 @@ void replace_record_file(const char* data_file_name, const file_access::ContentW
   file_access::ReplaceResult result = file_access::replace_file(target, writer, options);
   switch (result.stage) {
     case ReplaceStage::create: creation_failed(create_failed_text, result.error);
-    case ReplaceStage::source: fail_with_report(read_failed_text, result.error);
+    case ReplaceStage::source: end_after_stderr_report(1, read_failed_text, result.error);
     case ReplaceStage::write:
     case ReplaceStage::check:
-    case ReplaceStage::rename: fail_with_report(write_failed_text, result.error);
+    case ReplaceStage::rename: end_after_stderr_report(1, write_failed_text, result.error);
     case ReplaceStage::done:
     case ReplaceStage::folder_sync: break;
   }
@@ -153,22 +150,7 @@ void replace_record_file(const char* data_file_name, const file_access::ContentW
   current.close();
   current = std::move(result.file);
   file_access::protect_path(target);
-  if (result.stage == ReplaceStage::folder_sync) fail_with_report(write_failed_text, result.error);
-}
-
-void fail(const char* message) {
-  console_puts(message);
-  end_program(1);
-}
-
-void fail_with_report(const char* message) {
-  console_error_report(message);
-  end_program(1);
-}
-
-void fail_with_report(const char* message, int error) {
-  errno = error;
-  fail_with_report(message);
+  if (result.stage == ReplaceStage::folder_sync) end_after_stderr_report(1, write_failed_text, result.error);
 }
 
 }  // namespace record_io

@@ -15,6 +15,10 @@
 
 namespace record_io {
 
+// The error reports every operation of the record file may end with.
+constexpr const char* read_failed_text = "Failed to read 'Data' file";
+constexpr const char* write_failed_text = "Failed to write 'Data' file";
+
 // Reads the whole records of a file one after another from its start, in
 // large pieces.
 class RecordScanner {
@@ -40,7 +44,9 @@ class RecordScanner {
 };
 
 // A scan that could not read its file ends the program: the error report
-// of "Failed to read 'Data' file" with the reason, status 1.
+// of "Failed to read 'Data' file" with the reason, status 1. (Every failure
+// of the record file ends the program through platform/program_end.h: a
+// plain message as a line on stdout, or an error report on stderr.)
 void check_read(const RecordScanner& scan);
 
 // The name of an encoded record as record_name reads it.
@@ -78,11 +84,5 @@ void replace_record_file(const char* data_file_name, const file_access::ContentW
 bool copy_records(int fd, file_access::ContentSink& sink, int64_t expected,
                   const std::function<bool(int64_t index, RecordBytes& bytes)>& transform,
                   std::string* fragment = nullptr);
-
-// The failures of the record file end the program with status 1: the
-// message as a line, or as an error report with the system's description.
-[[noreturn]] void fail(const char* message);
-[[noreturn]] void fail_with_report(const char* message);
-[[noreturn]] void fail_with_report(const char* message, int error);
 
 }  // namespace record_io

@@ -2,7 +2,7 @@
 // Model plane: origin at the crank-axle centre, x along the line of stroke
 // towards the crosshead (and the link), y upwards. Lengths are in whatever
 // unit the user types, never converted; angles are typed in degrees and used
-// in radians with pi = 3.141592653589793.
+// in radians (model/core/angles.h).
 #pragma once
 
 #include <array>

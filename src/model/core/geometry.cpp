@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-constexpr double pi = 3.141592653589793;
-}
+#include "model/core/angles.h"
 
 int16_t circle_circle(double x1, double y1, double r1, double x2, double y2, double r2,
                       int16_t side, double& x, double& y) {

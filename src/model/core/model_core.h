@@ -5,6 +5,13 @@
 //   find_mid_gear_angle(gear)           ->  MidGear       (angle or fault)
 //   results_file_text(...)              ->  the text of "results.txt"
 //
+// Where each lives: sweep.cpp (every crank position solved: the arm brought
+// to its setting, then the crank turned), with the hanger residual in
+// hanger_closure.* and the search along the gear's branch in branch_root.h;
+// mid_gear_angle.cpp; motion_text.cpp (the link angle, the valve reference,
+// the words of a fault, the results file's text); geometry.* and angles.h
+// for the plane and the units.
+//
 // Promises
 // - sweep() reads nothing but its input and writes nothing but its result:
 //   no program-wide state, no console, no keyboard, no files, no allocation.

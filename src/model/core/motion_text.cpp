@@ -3,11 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/core/angles.h"
 #include "model/core/model_core.h"
-
-namespace {
-constexpr double pi = 3.141592653589793;
-}
 
 const char* assembly_fault_text(AssemblyFault fault) noexcept {
   switch (fault) {
@@ -54,7 +51,7 @@ double equal_lead_offset_of(const MotionTable& motion) noexcept {
 std::string results_file_text(const char* engine_name, double lifting_arm_angle,
                               const MotionTable& motion, double equal_lead_offset) {
   const char* name = engine_name ? engine_name : "";
-  const double arm_deg = lifting_arm_angle * 180 / pi;
+  const double arm_deg = degrees_from_radians(lifting_arm_angle);
   // The header's length follows the name and the angle, however large.
   const int header_length =
       std::snprintf(nullptr, 0, "  %s: Lifting arm at %5.1f deg.\n\n", name, arm_deg);

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "model/core/angles.h"
 #include "model/core/branch_root.h"
 #include "model/core/hanger_closure.h"
 #include "model/core/model_core.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 // The lifting arm is brought from mid-gear to its setting in steps of at
 // most this much, each search starting from the last answer.
-constexpr double arm_step_limit = 2 * pi / 180;
+constexpr double arm_step_limit_rad = 2 * pi / 180;
 // Roots are polished to this share of the link's size; the arm's
 // intermediate steps only need to start the next search well.
 constexpr double polish_share = 1e-12;
@@ -130,9 +130,9 @@ class Sweeper {
     // Exact product: only +1 with +1 or -1 with -1 keeps the crank as it is.
     f_.crank_sign =
         static_cast<int>(g_.admission) * static_cast<int>(g_.rocker_type) == 1 ? 1.0 : -1.0;
-    const double delta = g_.advance_deg * pi / 180;
-    f_.sin_advance = std::sin(delta);
-    f_.cos_advance = std::cos(delta);
+    const double advance_rad = g_.advance_deg * pi / 180;
+    f_.sin_advance = std::sin(advance_rad);
+    f_.cos_advance = std::cos(advance_rad);
     f_.arm_side = g_.weighshaft_dx > e ? -1.0 : 1.0;
 
     const double scale = e + D;
@@ -206,8 +206,8 @@ class Sweeper {
     const double setting = in_.lifting_arm_angle;
     const double mid = in_.mid_gear_angle;
     if (!std::isfinite(setting) || !std::isfinite(mid)) return fail(AssemblyFault::not_finite, 0);
-    // Steps of at most arm_step_limit (a hair over it is not worth one more).
-    const double step_count = std::ceil(std::fabs(setting) / arm_step_limit - 1e-9);
+    // Steps of at most arm_step_limit_rad (a hair over it is not worth one more).
+    const double step_count = std::ceil(std::fabs(setting) / arm_step_limit_rad - 1e-9);
     // More than a whole turn of the arm passes every place it can take.
     if (!(step_count <= 180)) return fail(AssemblyFault::hanger, 0);
     const int steps = static_cast<int>(step_count);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "engine/dialogs/dialog_modes.h"
+#include "engine/dialogs/engine_dialog.h"
 #include "model/mid_gear.h"
 #include "support/sample_gears.h"
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "engine/dialogs/select_engine.h"
 #include "panels/panel_text.h"
 
 namespace dialog_test {

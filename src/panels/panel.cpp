@@ -1,9 +1,10 @@
 // Panels and drawing in normalised coordinates. Every pixel position is the
 // screen size times a fraction, the fraction of a pixel dropped; to_pixel
 // does the dropping and keeps NaN and huge values from reaching an integer.
+#include "panels/panel.h"
+
 #include <array>
 
-#include "panels/panel.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -39,8 +40,8 @@ void draw_panel(Panel& p, double x, double y, double width, double height, int16
   const int top = to_pixel(max_y() * ((1 - y) - height));
   const int bottom = to_pixel(max_y() * (1 - y));
 
-  // The colour and fill stay set: callers write text in the outline colour
-  // straight after drawing a panel.
+  // The colour and fill stay set (see panel.h): callers write text in the
+  // outline colour straight after drawing a panel.
   set_colour(outline_colour);
   set_fill_style(solid_fill, fill_colour);
   const std::array<Point, 4> corners{{{left, top}, {right, top}, {right, bottom}, {left, bottom}}};
@@ -71,8 +72,8 @@ void panel_circle(const Panel& p, double u, double v, double r) {
   circle(panel_column(p, u), panel_row(p, v), panel_radius(p, r));
 }
 
-void panel_arc(const Panel& p, double u, double v, double start, double end, double r) {
-  arc(panel_column(p, u), panel_row(p, v), to_pixel(start), to_pixel(end), panel_radius(p, r));
+void panel_arc(const Panel& p, double u, double v, double start_deg, double end_deg, double r) {
+  arc(panel_column(p, u), panel_row(p, v), to_pixel(start_deg), to_pixel(end_deg), panel_radius(p, r));
 }
 
 void screen_move_to(double a, double b) { move_to(screen_column(a), screen_row(b)); }

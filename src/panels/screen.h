@@ -1,0 +1,25 @@
+// The graphics screen as the panels know it: opened by start_graphics,
+// which remembers its size.
+#pragma once
+
+#include <cstdint>
+
+// Largest pixel column and row, set by start_graphics.
+extern int16_t screen_max_x;
+extern int16_t screen_max_y;
+
+// Opens the graphics screen (ending the program on failure) with every
+// drawing setting at its start-up value (a black background among them)
+// and the small font at user size 1/1 by 3/2, full-screen viewport,
+// cleared. On failure: "Graphics error: <message>", the failure hint if one
+// is set, "Press any key to halt:", one key, status 1.
+void start_graphics();
+
+// An extra line (without its line end) printed after the graphics error
+// message, e.g. to suggest running headless when no display was found.
+// nullptr or "" removes it.
+void set_graphics_failure_hint(const char* line);
+const char* graphics_failure_hint();  // "" when none is set
+
+// Screen size back to 0 x 0 and no failure hint, for tests.
+void reset_screen_state();
