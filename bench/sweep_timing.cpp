@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "examples/sample_engines.h"
+#include "model/core/angles.h"
 #include "model/core/model_core.h"
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 constexpr double arm_deg = 15.0;  // a working setting, where the link swings both ways
 constexpr int repetitions = 15;
 constexpr double batch_seconds = 0.2;
@@ -32,7 +32,7 @@ int main() {
   const MidGear mid = find_mid_gear_angle(input.gear);
   if (mid.fault != AssemblyFault::none) return EXIT_FAILURE;
   input.mid_gear_angle = mid.angle;
-  input.lifting_arm_angle = arm_deg * pi / 180;
+  input.lifting_arm_angle = radians_from_degrees(arm_deg);
   input.direction = 1;
   static SweepResult result;  // held across the sweeps, as the program holds its own
   if (!sweep(input, result)) return EXIT_FAILURE;

@@ -1,4 +1,5 @@
 #include "analysis/notching_report.h"
+#include "model/core/angles.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
 constexpr const char* csv_line_end = "\r\n";
 
 std::string number(double value, const char* format = "%.9g") {

@@ -1,11 +1,11 @@
 #include "analysis/notching_settings.h"
+#include "model/core/angles.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
 constexpr double step_slack = 1e-6;  // of a step: rounding in from + k * step
 constexpr double same_setting_deg = 1e-6;
 

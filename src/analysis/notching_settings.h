@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-constexpr double radians_per_degree = 0.017453292519943295;  // pi / 180
+#include "model/core/angles.h"
+
 
 struct NotchingRange {
   double from_deg = -25;

@@ -15,10 +15,10 @@
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
+#include "model/core/angles.h"
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
 constexpr double line_gap_px = 3;
 
 constexpr const char* title_format = " NOTCHING TABLE     Engine: %s";

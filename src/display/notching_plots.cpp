@@ -16,10 +16,10 @@
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
+#include "model/core/angles.h"
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
 
 using Extract = std::optional<double> (*)(const NotchingRow&);
 

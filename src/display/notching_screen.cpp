@@ -108,9 +108,8 @@ std::optional<GearModel> show_notching_table(const EngineRecord& engine) {
   bool draw = true;
   for (;;) {
     if (draw) draw_notching_screen(screen);
-    const int key = getch();
-    const int scan = key == key_extended ? getch() : 0;
-    const NotchingKeyAction action = notching_screen_key(screen, key, scan);
+    const Keystroke keystroke = read_keystroke();
+    const NotchingKeyAction action = notching_screen_key(screen, keystroke.code, keystroke.scan);
     if (action == NotchingKeyAction::leave) break;
     if (action == NotchingKeyAction::what_if) {
       // The trials start from this screen's engine, pass and range.

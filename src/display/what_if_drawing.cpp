@@ -21,10 +21,10 @@
 #include "display/what_if_picture.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
+#include "model/core/angles.h"
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
 constexpr double line_gap_px = 3;
 constexpr double marker_px = 2;
 

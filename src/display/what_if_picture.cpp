@@ -12,10 +12,10 @@
 #include "display/notching_drawing.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
+#include "model/core/angles.h"
 
 namespace {
 
-constexpr double degrees_per_radian = 180 / 3.141592653589793;
 constexpr const char* picture_title = "The gear at %.1f deg, crank at 0";
 constexpr const char* was_legend = "white: as it was";
 constexpr const char* locked_text = "The changed gear cannot be drawn: it locks";
@@ -47,7 +47,7 @@ std::optional<LinkArc> link_arc(const GearPose& pose) {
   const double radius = std::hypot(pose.x[top_pin] - cx, pose.y[top_pin] - cy);
   const double from = std::atan2(pose.y[bottom_pin] - cy, pose.x[bottom_pin] - cx);
   const double turn =
-      std::remainder(std::atan2(pose.y[top_pin] - cy, pose.x[top_pin] - cx) - from, 2 * 3.141592653589793);
+      std::remainder(std::atan2(pose.y[top_pin] - cy, pose.x[top_pin] - cx) - from, 2 * pi);
   if (!std::isfinite(radius) || !(radius > 0) || !std::isfinite(from) || !std::isfinite(turn))
     return std::nullopt;
   LinkArc arc;

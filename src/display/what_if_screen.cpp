@@ -268,9 +268,8 @@ std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {
   bool draw = true;
   for (;;) {
     if (draw) draw_what_if_screen(s);
-    const int key = getch();
-    const int scan = key == key_extended ? getch() : 0;
-    WhatIfKeyAction action = what_if_screen_key(s, key, scan);
+    const Keystroke keystroke = read_keystroke();
+    WhatIfKeyAction action = what_if_screen_key(s, keystroke.code, keystroke.scan);
     if (action == WhatIfKeyAction::leave) return std::nullopt;
     if (action == WhatIfKeyAction::keep) return s.gear;
     if (action == WhatIfKeyAction::type_value) {

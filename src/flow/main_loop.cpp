@@ -27,7 +27,6 @@ namespace {
 // The equal-lead setting kept by Enter alone, back in degrees by this one
 // factor, as it has always been taken (degrees_from_radians may round the
 // last bit the other way, which one decimal can show).
-constexpr double degrees_per_radian = 180 / pi;
 
 constexpr int title_ms = 5000;
 constexpr int please_wait_ms = 2000;

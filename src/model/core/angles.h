@@ -13,3 +13,8 @@ inline constexpr double pi = std::numbers::pi;
 constexpr double degrees_from_radians(double radians) { return radians * 180 / pi; }
 // An angle typed in degrees, in radians: degrees * (pi / 180).
 constexpr double radians_from_degrees(double degrees) { return degrees * (pi / 180); }
+
+// The factors themselves, for code that multiplies by them: exactly the
+// doubles 180 / pi and pi / 180.
+inline constexpr double degrees_per_radian = 180 / pi;
+inline constexpr double radians_per_degree = pi / 180;
