@@ -23,24 +23,6 @@ void add_field(std::string& line, const std::string& field) {
 
 std::string optional_number(const std::optional<double>& value) { return value ? number(*value) : ""; }
 
-// One cylinder end's figures: cut-off, release, compression, admission
-// (percentages), lead, maximum port opening.
-std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
-  if (head)
-    return {f.percent[head_cut_off],
-            f.percent[head_exhaust],
-            f.percent[head_compression],
-            f.percent[head_admission],
-            f.head_lead,
-            f.head_opening};
-  return {f.percent[crank_cut_off],
-          f.percent[crank_exhaust],
-          f.percent[crank_compression],
-          f.percent[crank_admission],
-          f.crank_lead,
-          f.crank_opening};
-}
-
 constexpr std::array<const char*, joint_count> joint_names{
     "axle",        "top_ecc",    "bottom_ecc",  "top_pin",          "bottom_pin",
     "lifting_pin", "arm_pin",    "link_centre", "lift_line_centre", "lift_line_mid",

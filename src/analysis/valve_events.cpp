@@ -114,3 +114,19 @@ ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable&
 ValveEventFigures compute_valve_events(const GearModel& gear) {
   return compute_valve_events(gear, gear_state.motion);
 }
+
+std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
+  if (head)
+    return {f.percent[head_cut_off],
+            f.percent[head_exhaust],
+            f.percent[head_compression],
+            f.percent[head_admission],
+            f.head_lead,
+            f.head_opening};
+  return {f.percent[crank_cut_off],
+          f.percent[crank_exhaust],
+          f.percent[crank_compression],
+          f.percent[crank_admission],
+          f.crank_lead,
+          f.crank_opening};
+}

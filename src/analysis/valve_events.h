@@ -66,3 +66,8 @@ struct ValveEventFigures {
 };
 ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable& motion);
 ValveEventFigures compute_valve_events(const GearModel& gear);
+
+// One cylinder end's figures in the order the notching table shows them:
+// cut-off, release (exhaust), compression, admission (percentages of the
+// stroke), lead, maximum port opening.
+std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head);

@@ -80,23 +80,6 @@ constexpr double marker_px = 2;
 
 double at(double px) { return px / table_px; }
 
-// The figures of one cylinder end in the order of end_columns.
-std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
-  if (head)
-    return {f.percent[head_cut_off],
-            f.percent[head_exhaust],
-            f.percent[head_compression],
-            f.percent[head_admission],
-            f.head_lead,
-            f.head_opening};
-  return {f.percent[crank_cut_off],
-          f.percent[crank_exhaust],
-          f.percent[crank_compression],
-          f.percent[crank_admission],
-          f.crank_lead,
-          f.crank_opening};
-}
-
 void figure_right(const Panel& p, double right_px, double v, const char* format,
                   std::optional<double> value) {
   text_right(p, at(right_px), v, format_figure(format, value).c_str());

@@ -99,17 +99,17 @@ void setting_scale(const NotchingScreen& s, PlotArea& a) {
 }
 
 // From the figures, 0 always in view, a little room above the largest.
-void figure_scale(const NotchingScreen& s, const PlotSpec& spec, PlotArea& a) {
-  if (spec.fixed_scale) {
-    a.y_lo = spec.lo;
-    a.y_hi = spec.hi;
+void figure_scale(const NotchingScreen& s, const PlotSpec& plot, PlotArea& a) {
+  if (plot.fixed_scale) {
+    a.y_lo = plot.lo;
+    a.y_hi = plot.hi;
     return;
   }
   double lo = 0;
   double hi = 0;
-  for (int k = 0; k < spec.series_count; ++k)
+  for (int k = 0; k < plot.series_count; ++k)
     for (const NotchingRow& r : s.rows)
-      if (const std::optional<double> y = spec.series[k].value(r)) {
+      if (const std::optional<double> y = plot.series[k].value(r)) {
         lo = std::min(lo, *y);
         hi = std::max(hi, *y);
       }
@@ -217,36 +217,36 @@ void pass_mark(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
   set_line_style(solid_line, 1, norm_width);
 }
 
-void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& spec, double x, const PlotStrip& strip,
+void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& plot, double x, const PlotStrip& strip,
                double width) {
   draw_panel(p, x, strip.y, width, strip.height, blue, cyan);  // blue for the frame and labels
   const TextLines lines = text_lines(p, 2);
-  panel_printf(p, 0.03, lines.v(0), "%s", spec.title);
+  panel_printf(p, 0.03, lines.v(0), "%s", plot.title);
   double u = 0.03;
-  for (int k = 0; k < spec.series_count; ++k) {
-    set_colour(spec.series[k].colour);
-    panel_printf(p, u, lines.v(1), "%s", spec.series[k].name);
-    u += panel_u_of_pixels(p, text_width(spec.series[k].name) + 10);
+  for (int k = 0; k < plot.series_count; ++k) {
+    set_colour(plot.series[k].colour);
+    panel_printf(p, u, lines.v(1), "%s", plot.series[k].name);
+    u += panel_u_of_pixels(p, text_width(plot.series[k].name) + 10);
   }
   set_colour(blue);
 
   PlotArea a;
   a.v1 = std::max(a.v0 + 0.1, lines.v(2) - lines.pitch * 0.3);
   setting_scale(s, a);
-  figure_scale(s, spec, a);
+  figure_scale(s, plot, a);
   make_room_for_labels(p, a);
   axis_labels(p, a, lines);
   frame(p, a);
-  if (spec.fixed_scale) {
+  if (plot.fixed_scale) {
     set_line_style(dotted_line, 1, norm_width);
-    for (double g : spec.guides) {
+    for (double g : plot.guides) {
       panel_move_to(p, a.u0, a.v(g));
       panel_line_to(p, a.u1, a.v(g));
     }
     set_line_style(solid_line, 1, norm_width);
   }
   pass_mark(p, a, s);
-  for (int k = 0; k < spec.series_count; ++k) curve(p, a, s, spec.series[k]);
+  for (int k = 0; k < plot.series_count; ++k) curve(p, a, s, plot.series[k]);
   locked_marks(p, a, s);
 }
 
