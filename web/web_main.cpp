@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -49,16 +48,7 @@ int main() {
   set_screen_size(std::clamp(canvas.width, min_screen_side, max_screen_side),
                   std::clamp(canvas.height, min_screen_side, max_screen_side));
   install_backend(make_web_backend());
-  int status = 0;
-  try {
-    run_program();
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const std::exception& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "linkwright: stopped by an internal error: %s\n", e.what());
-    status = 1;
-  }
+  const int status = run_program_to_status();
   // A last console message stays on the screen until a key, as in the window.
   hold_unseen_console();
   if (graphics_open()) close_graphics();

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -261,16 +260,7 @@ bool make_shots_folder(const std::string& dir) {
 // program stopped) stays on the screen until a key or the close button, as
 // it would stay on a console; the status is the program's own either way.
 int run_to_status(HeadlessBackend* headless, bool in_window) {
-  int status = 0;
-  try {
-    run_program();
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const std::exception& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "linkwright: stopped by an internal error: %s\n", e.what());
-    status = 1;
-  }
+  const int status = run_program_to_status();
   // The last screen as the user left it, then back to text mode.
   if (headless != nullptr) headless->write_shot();
   if (in_window) hold_unseen_console();

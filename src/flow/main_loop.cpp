@@ -3,6 +3,8 @@
 // centres, the sweep with its results file, then the menu. The order of a
 // pass is fixed; only the menu leads out of it.
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -136,4 +139,17 @@ void run_program() {
     run_main_loop_pass();
   } while (quit_requested == 0);
   close_graphics();
+}
+
+int run_program_to_status() {
+  try {
+    run_program();
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "linkwright: stopped by an internal error: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }

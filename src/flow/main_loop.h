@@ -9,6 +9,12 @@ constexpr const char* program_version = "Version C-3";
 // platform/program_end.h.
 void run_program();
 
+// Runs the program to its end and gives its exit status: 0 after Quit, the
+// status of the ending otherwise (platform/program_end.h names them); an
+// error nothing else caught is reported on the standard error and gives 1.
+// The command line and the web page both end through it.
+int run_program_to_status();
+
 // The pieces of run_program, for tests.
 // The title, then 5000 ms; starts the graphics (a black background).
 void run_title_screen();
