@@ -1,9 +1,6 @@
 #include "analysis/gear_trial.h"
 
-double equal_lead_setting_rad(double equal_lead_deg) {
-  // The prompt's conversion: the typed degrees times pi / 180.
-  return equal_lead_deg * radians_per_degree;
-}
+double equal_lead_setting_rad(double equal_lead_deg) { return radians_from_degrees(equal_lead_deg); }
 
 void try_gear(const GearModel& gear, double equal_lead_deg, SweepResult& work, GearTrial& trial) {
   trial = GearTrial{};

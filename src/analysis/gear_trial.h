@@ -38,7 +38,7 @@ struct GearTrial {
 };
 
 // The equal-lead setting in radians as the pass holds it after the angle was
-// typed in degrees.
+// typed in degrees: the prompt's own conversion.
 double equal_lead_setting_rad(double equal_lead_deg);
 
 // Mid-gear and the valve reference of gear, with equal leads at

@@ -91,8 +91,8 @@ std::string notching_csv(std::span<const NotchingRow> rows) {
         for (const std::optional<double>& f : end_figures(r.events, head))
           add_field(line, optional_number(f));
       add_field(line, optional_number(r.die_slip));
-      add_field(line, number(r.link_angle_min * degrees_per_radian));
-      add_field(line, number(r.link_angle_max * degrees_per_radian));
+      add_field(line, number(degrees_from_radians(r.link_angle_min)));
+      add_field(line, number(degrees_from_radians(r.link_angle_max)));
       add_field(line, number(r.valve_travel));
       add_field(line, number(r.die_deflection));
     }
@@ -136,8 +136,8 @@ std::string notching_text(std::span<const NotchingRow> rows, const FiguresOfMeri
         append_padded(line, figure(f[5], "%.3f"), 9);
       }
       append_padded(line, figure(r.die_slip, "%.3f"), 11);
-      append_padded(line, number(r.link_angle_min * degrees_per_radian, "%.2f"), 8);
-      append_padded(line, number(r.link_angle_max * degrees_per_radian, "%.2f"), 8);
+      append_padded(line, number(degrees_from_radians(r.link_angle_min), "%.2f"), 8);
+      append_padded(line, number(degrees_from_radians(r.link_angle_max), "%.2f"), 8);
       append_padded(line, number(r.valve_travel, "%.3f"), 10);
     }
     out += line + "\n";
