@@ -10,10 +10,16 @@ namespace {
 
 constexpr const char* csv_line_end = "\r\n";
 
+// However many digits the figure takes: a fixed-point figure of a gear
+// typed at an absurd size would otherwise lose its last digits and read as
+// another number.
 std::string number(double value, const char* format = "%.9g") {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+  const int n = std::snprintf(text, sizeof text, format, value);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof text) return text;
+  std::string wide(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(wide.data(), wide.size() + 1, format, value);
+  return wide;
 }
 
 void add_field(std::string& line, const std::string& field) {
