@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr double radians_per_degree = 0.017453292519943295;
-
 // --- The literal baseline ---------------------------------------------------
 
 namespace literal {

@@ -1,12 +1,6 @@
 #include "analysis/gear_trial.h"
 
-double equal_lead_setting_rad(double equal_lead_deg) {
-  // The prompt's conversion: the typed degrees times pi / 180.
-  return equal_lead_deg * radians_per_degree;
-}
-
-// Mid-gear itself (exactly 0) turns the crank forwards, as in the pass.
-int16_t crank_direction_at(double setting_rad) { return setting_rad < 0 ? -1 : 1; }
+double equal_lead_setting_rad(double equal_lead_deg) { return radians_from_degrees(equal_lead_deg); }
 
 void try_gear(const GearModel& gear, double equal_lead_deg, SweepResult& work, GearTrial& trial) {
   trial = GearTrial{};
@@ -24,7 +18,7 @@ void try_gear(const GearModel& gear, double equal_lead_deg, SweepResult& work, G
   question.gear = gear;
   question.mid_gear_angle = mid.angle;
   question.lifting_arm_angle = equal_lead_setting_rad(equal_lead_deg);
-  question.direction = crank_direction_at(question.lifting_arm_angle);
+  question.direction = crank_direction_for_setting(question.lifting_arm_angle);
   question.positions = crank_positions;
   if (!sweep(question, work)) {
     trial.stop = TrialStop::equal_leads;
@@ -40,7 +34,7 @@ void compute_trial_table(const GearTrial& trial, std::span<const NotchingSetting
     rows.assign(settings.size(), NotchingRow{});
     for (size_t k = 0; k < settings.size(); ++k) {
       rows[k].setting = settings[k];
-      rows[k].direction = crank_direction_at(settings[k].angle_rad);
+      rows[k].direction = crank_direction_for_setting(settings[k].angle_rad);
       rows[k].lock = SweepFailure{trial.mid_gear_fault, 0};
     }
     return;
@@ -59,7 +53,7 @@ std::optional<GearPose> pose_at_setting(const GearModel& gear, double mid_gear_a
   question.gear = gear;
   question.mid_gear_angle = mid_gear_angle;
   question.lifting_arm_angle = setting_rad;
-  question.direction = crank_direction_at(setting_rad);
+  question.direction = crank_direction_for_setting(setting_rad);
   question.positions = 1;
   if (!sweep(question, work)) return std::nullopt;
   GearPose pose;

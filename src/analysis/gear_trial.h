@@ -38,9 +38,8 @@ struct GearTrial {
 };
 
 // The equal-lead setting in radians as the pass holds it after the angle was
-// typed in degrees, and the crank's direction there as the pass chooses it.
+// typed in degrees: the prompt's own conversion.
 double equal_lead_setting_rad(double equal_lead_deg);
-int16_t crank_direction_at(double setting_rad);
 
 // Mid-gear and the valve reference of gear, with equal leads at
 // equal_lead_deg (degrees from mid-gear, as typed at the pass's prompt).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 std::optional<double> die_place_in_slot(const GearModel& gear, const MotionTable& motion, int i) {
+  if (i < 0 || i >= crank_positions) return std::nullopt;
   const auto& x = motion.joint_x[i];
   const auto& y = motion.joint_y[i];
   const double slot_radius = gear.ecc_rod_length + gear.pin_to_slot;

@@ -17,8 +17,8 @@
 #include "model/gear_state.h"
 
 // The die's place along the slot at position i (0..179) of the table; empty
-// when the link's joints leave it undefined (a zero slot radius, the die on
-// the centre of curvature, values that are not finite).
+// for any other i and when the link's joints leave it undefined (a zero slot
+// radius, the die on the centre of curvature, values that are not finite).
 std::optional<double> die_place_in_slot(const GearModel& gear, const MotionTable& motion, int i);
 
 struct DieTravel {

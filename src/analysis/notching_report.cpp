@@ -10,10 +10,16 @@ namespace {
 
 constexpr const char* csv_line_end = "\r\n";
 
+// However many digits the figure takes: a fixed-point figure of a gear
+// typed at an absurd size would otherwise lose its last digits and read as
+// another number.
 std::string number(double value, const char* format = "%.9g") {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+  const int n = std::snprintf(text, sizeof text, format, value);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof text) return text;
+  std::string wide(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  std::snprintf(wide.data(), wide.size() + 1, format, value);
+  return wide;
 }
 
 void add_field(std::string& line, const std::string& field) {
@@ -91,8 +97,8 @@ std::string notching_csv(std::span<const NotchingRow> rows) {
         for (const std::optional<double>& f : end_figures(r.events, head))
           add_field(line, optional_number(f));
       add_field(line, optional_number(r.die_slip));
-      add_field(line, number(r.link_angle_min * degrees_per_radian));
-      add_field(line, number(r.link_angle_max * degrees_per_radian));
+      add_field(line, number(degrees_from_radians(r.link_angle_min)));
+      add_field(line, number(degrees_from_radians(r.link_angle_max)));
       add_field(line, number(r.valve_travel));
       add_field(line, number(r.die_deflection));
     }
@@ -136,8 +142,8 @@ std::string notching_text(std::span<const NotchingRow> rows, const FiguresOfMeri
         append_padded(line, figure(f[5], "%.3f"), 9);
       }
       append_padded(line, figure(r.die_slip, "%.3f"), 11);
-      append_padded(line, number(r.link_angle_min * degrees_per_radian, "%.2f"), 8);
-      append_padded(line, number(r.link_angle_max * degrees_per_radian, "%.2f"), 8);
+      append_padded(line, number(degrees_from_radians(r.link_angle_min), "%.2f"), 8);
+      append_padded(line, number(degrees_from_radians(r.link_angle_max), "%.2f"), 8);
       append_padded(line, number(r.valve_travel, "%.3f"), 10);
     }
     out += line + "\n";

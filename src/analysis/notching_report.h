@@ -3,8 +3,9 @@
 // setting or position, CRLF line ends) for a spreadsheet. Pure formatting.
 //
 // In the CSV a figure that cannot be computed is an empty field; numbers
-// are written with enough digits to be read back as computed (nine
-// significant digits).
+// are written to nine significant digits, far finer than any dimension is
+// typed, so a spreadsheet sees the differences between settings (it does
+// not get the computed doubles back bit for bit).
 #pragma once
 
 #include <span>

@@ -41,7 +41,7 @@ void notching_settings(const NotchingRange& range, std::optional<double> pass_an
   settings.clear();
   std::optional<NotchingSetting> pass;
   if (pass_angle_rad && std::isfinite(*pass_angle_rad))
-    pass = NotchingSetting{*pass_angle_rad * degrees_per_radian, *pass_angle_rad, true};
+    pass = NotchingSetting{degrees_from_radians(*pass_angle_rad), *pass_angle_rad, true};
 
   if (!notching_range_fault(range)) {
     const size_t n = setting_count(range);
@@ -52,7 +52,7 @@ void notching_settings(const NotchingRange& range, std::optional<double> pass_an
       double deg = range.from_deg + static_cast<double>(k) * range.step_deg;
       if (deg > range.to_deg) deg = range.to_deg;
       if (pass && std::fabs(deg - pass->angle_deg) < same_setting_deg) continue;
-      settings.push_back({deg, deg * radians_per_degree, false});
+      settings.push_back({deg, radians_from_degrees(deg), false});
     }
   }
   if (pass) {

@@ -39,7 +39,10 @@ struct NotchingSetting {
 // each in radians as the prompt converts a typed angle; then the pass's
 // setting (in radians, as the program holds it) put in its place in the
 // order, taking the place of a range setting within a millionth of a
-// degree of it. Fills settings (cleared first); a range with a fault gives
-// the pass's setting alone.
+// degree of it. The pass's degrees are converted as the summary and
+// "results.txt" convert them, so its row is named with the figure they show
+// (the other factor rounds some typed angles, 7.25 among them, the other
+// way at one decimal). Fills settings (cleared first); a range with a fault
+// gives the pass's setting alone.
 void notching_settings(const NotchingRange& range, std::optional<double> pass_angle_rad,
                        std::vector<NotchingSetting>& settings);

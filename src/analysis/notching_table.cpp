@@ -32,15 +32,11 @@ unsigned usable_processors() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The crank turns forwards at mid-gear and below it, backwards above it,
-// as the main loop and the lifting-arm adjustment choose.
-int16_t direction_of(double angle_rad) { return angle_rad < 0 ? -1 : 1; }
-
 void compute_row(const NotchingInput& input, const NotchingSetting& setting, SweepResult& work,
                  NotchingRow& row) {
   row = NotchingRow{};
   row.setting = setting;
-  row.direction = direction_of(setting.angle_rad);
+  row.direction = crank_direction_for_setting(setting.angle_rad);
 
   SweepInput question;
   question.gear = input.gear;

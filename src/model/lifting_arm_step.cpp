@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/core/angles.h"
+#include "model/core/model_core.h"
 #include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "model/motion_sweep.h"
@@ -10,8 +11,7 @@
 void take_lifting_arm_setting(GearModel& gear, double typed_deg) {
   GearState& g = gear_state;
   if (!std::isnan(typed_deg)) g.lifting_arm_angle = radians_from_degrees(typed_deg);
-  // Mid-gear itself (exactly 0) turns the crank forwards.
-  g.crank_direction = g.lifting_arm_angle < 0 ? -1 : 1;
+  g.crank_direction = crank_direction_for_setting(g.lifting_arm_angle);
   g.crank_index = 0;
   solve_crank_position(gear, g.crank_direction);
 }

@@ -8,8 +8,9 @@
 
 // typed_deg: the angle typed, in degrees from mid-gear, positive downwards;
 // NaN when Enter alone kept the setting in force (already in radians).
-// Sets gear_state.lifting_arm_angle and crank_direction (-1 below mid-gear,
-// +1 at or above it) and solves crank position 0 for die_deflection.
+// Sets gear_state.lifting_arm_angle and crank_direction (by
+// crank_direction_for_setting of the model core) and solves crank position 0
+// for die_deflection.
 void take_lifting_arm_setting(GearModel& gear, double typed_deg);
 
 enum class ValveReference {

@@ -101,6 +101,12 @@ TEST(DieSlip, ALinkWithoutAShapeHasNoPlaceAndNoSlip) {
   for (int i = 0; i < crank_positions; ++i) place_link(m, link, i, 0, 0.5, 41, false);
   GearModel g = gear_of(link);
   ASSERT_TRUE(die_travel(g, m));
+  // Only the revolution's positions have a place: not the copy of position
+  // 0 (a link like the others here), nor anything outside the table.
+  place_link(m, link, crank_positions, 0, 0.5, 41, false);
+  EXPECT_TRUE(die_place_in_slot(g, m, crank_positions - 1));
+  for (int outside : {-1, crank_positions, crank_positions + 1, 100000})
+    EXPECT_FALSE(die_place_in_slot(g, m, outside));
 
   // A link radius and slot that cancel: no slot to run along.
   GearModel no_slot = g;

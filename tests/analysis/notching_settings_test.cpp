@@ -6,8 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "analysis/figures_of_merit.h"
+#include "analysis/notching_report.h"
+#include "model/core/model_core.h"
 
 namespace {
 
@@ -59,6 +66,45 @@ TEST(NotchingSettings, TheRangeSteppedWithThePassInItsPlace) {
         EXPECT_EQ(settings[k].angle_rad, settings[k].angle_deg * radians_per_degree);
       }
     }
+  }
+}
+
+// The angle typed at the prompt, as "results.txt" (and the summary) show the
+// setting: the figure in "Lifting arm at %5.1f deg.".
+std::string setting_in_results_file(double typed_deg) {
+  const auto motion = std::make_unique<MotionTable>();
+  const std::string text = results_file_text("E", radians_from_degrees(typed_deg), *motion, 0);
+  const size_t from = text.find(" at ") + 4;
+  std::string figure = text.substr(from, text.find(" deg.") - from);
+  figure.erase(0, figure.find_first_not_of(' '));
+  return figure;
+}
+
+// Typed angles that one decimal rounds one way or the other by the last bit
+// of the conversion back to degrees: the pass's row names the setting as
+// the results file does, in the table's text and its figure alike.
+TEST(NotchingSettings, ThePassIsNamedAsTheResultsFileNamesIt) {
+  for (double typed : {7.25, 12.45, -20.95, 20.15, 15.0}) {
+    SCOPED_TRACE(typed);
+    std::vector<NotchingSetting> settings;
+    notching_settings(NotchingRange{}, radians_from_degrees(typed), settings);
+    const NotchingSetting* pass = nullptr;
+    for (const NotchingSetting& s : settings)
+      if (s.is_pass) pass = &s;
+    ASSERT_NE(pass, nullptr);
+    const std::string expected = setting_in_results_file(typed);
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", pass->angle_deg);
+    EXPECT_EQ(figure, expected);
+
+    NotchingRow row;
+    row.setting = *pass;
+    row.lock = NotchingLock{AssemblyFault::hanger, 90};
+    const std::string text = notching_text(std::vector<NotchingRow>{row}, FiguresOfMerit{});
+    const size_t line = text.find('\n', text.find('\n') + 1) + 1;  // after the two heading lines
+    std::string shown = text.substr(line, 8);
+    shown.erase(0, shown.find_first_not_of(' '));
+    EXPECT_EQ(shown, expected);
   }
 }
 

@@ -2,13 +2,16 @@
 // notes in examples/sample_engines.h and support/sample_gears.h) checked
 // against the gear solved a second way (support/independent_gear.h), with
 // the events found on the continuous motion rather than the table; and the
-// summary's figures of the program's own sweeps against those.
+// summary's figures of the program's own sweeps, and the link figures of a
+// notching row, against those.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
+#include "analysis/notching_table.h"
 #include "analysis/valve_events.h"
 #include "examples/sample_engines.h"
 #include "model/core/angles.h"
@@ -179,6 +182,56 @@ TEST(SampleEngineFigures, TheSummaryOfEachPassReadsTheIndependentFigures) {
     }
   }
   reset_gear_state();
+}
+
+// The figures of a notching row that are not valve events, from the gear
+// solved the other way: the die's place along the slot (its angle about
+// the link's centre from the middle radius, towards the top pin, times the
+// slot's radius) and its slip, the link's swing (the chord from the
+// vertical is the middle radius from the horizontal, turned the other
+// way), the valve's travel and the die deflection on dead centres.
+TEST(SampleEngineFigures, ANotchingRowsLinkFiguresReadTheIndependentSolution) {
+  const GearModel engines[] = {sample_engines::five_inch_gauge(), sample_engines::express_18x26(),
+                               sample_engines::slide_valve_3half()};
+  for (const GearModel& g : engines) {
+    const MidGear mid = find_mid_gear_angle(g);
+    ASSERT_EQ(mid.fault, AssemblyFault::none);
+    const double e = g.ecc_rod_length;
+    const double slot = e + g.pin_to_slot;
+    const double to_chord = std::sqrt(e * e - g.pin_spacing * g.pin_spacing / 4);
+    const double length_tol = 1e-9 * (e + g.pin_spacing);
+    for (double arm : {-20.0, -7.5, 0.0, 12.5, 20.0}) {
+      SCOPED_TRACE("crank radius " + std::to_string(g.crank_radius) + ", arm at " + std::to_string(arm));
+      const Sweep s = solved(g, arm);
+      if (!s.solved) continue;
+      double place_lo = HUGE_VAL, place_hi = -HUGE_VAL, valve_lo = HUGE_VAL, valve_hi = -HUGE_VAL;
+      double swing_lo = 0, swing_hi = 0;
+      for (const independent_gear::Position& p : s.positions) {
+        const double die_angle = std::atan2(0 - p.link.cy, p.die_x - p.link.cx);
+        const double place = std::remainder(die_angle - p.link.beta, 2 * pi) * slot;
+        place_lo = std::min(place_lo, place);
+        place_hi = std::max(place_hi, place);
+        valve_lo = std::min(valve_lo, p.valve);
+        valve_hi = std::max(valve_hi, p.valve);
+        swing_lo = std::min(swing_lo, -p.link.beta);
+        swing_hi = std::max(swing_hi, -p.link.beta);
+      }
+      const independent_gear::LinkPlace& at_zero = s.positions[0].link;
+      const double deflection = -slot * (at_zero.cy + to_chord * std::sin(at_zero.beta)) / e;
+
+      const NotchingRow row =
+          compute_notching_row({g, mid.angle, s.reference}, {arm, radians_from_degrees(arm), false});
+      ASSERT_TRUE(row.assembled());
+      ASSERT_TRUE(row.die_slip);
+      EXPECT_NEAR(*row.die_slip, place_hi - place_lo, length_tol);
+      EXPECT_NEAR(row.link_angle_min, swing_lo, 1e-9);
+      EXPECT_NEAR(row.link_angle_max, swing_hi, 1e-9);
+      EXPECT_NEAR(row.valve_travel, valve_hi - valve_lo, length_tol);
+      EXPECT_NEAR(row.die_deflection, deflection, length_tol);
+      // The die does run in the slot here, so the slip is a figure to check.
+      EXPECT_GT(place_hi - place_lo, 100 * length_tol);
+    }
+  }
 }
 
 }  // namespace

@@ -36,8 +36,6 @@ std::atomic<long> allocations{0};
 
 namespace {
 
-constexpr double radians_per_degree = 0.017453292519943295;
-
 SweepInput input_for(const GearModel& g, double arm_deg, int16_t direction,
                      int16_t positions = crank_positions) {
   SweepInput in;

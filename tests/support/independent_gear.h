@@ -2,9 +2,9 @@
 // program's model, so the program's figures can be checked against numbers
 // that did not come from it.
 //
-// The program finds one unknown, the height of the top rod pin, with a
-// secant search on the hanger's length, building the link from circle
-// intersections. Here the link is placed by three unknowns at once: the
+// The program finds one unknown, the height of the top rod pin, by Newton's
+// method on the hanger's misfit and its slope, the link built from the two
+// rods and the pin spacing with vectors. Here the link is placed by three unknowns at once: the
 // centre of its arc (cx, cy) and the direction beta of its middle radius.
 // From them the rod pins, the lifting pin and the die follow by rotation
 // alone, and Newton's method in three variables (with a difference

@@ -9,7 +9,6 @@
 // centre 2; any other side: the one to the right.
 int16_t circle_circle(double x1, double y1, double r1, double x2, double y2, double r2,
                       int16_t side, double& x, double& y);
-// Kept for completeness; no caller in the program.
 // side 0: the intersection with the larger x (upper one on a vertical line).
 // A line that only touches the circle counts as missing it, except a
 // vertical line, which gives the touching point.

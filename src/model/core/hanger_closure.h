@@ -20,8 +20,9 @@ struct LinkGeometry {
   double D = 0;      // pin spacing, the chord of the link
   double D2 = 0;     // D squared
   double inv_D = 0;  // 1 / D
-  double centre_depth =
-      0;  // sqrt(e^2 - D^2/4) / D: link centre from the chord's mid-point, per unit of chord
+  // sqrt(e^2 - D^2/4) / D: the link's centre from the chord's mid-point, per
+  // unit of chord.
+  double centre_depth = 0;
   double lift_circ = 0;   // lifting pin's offset along the chord
   double lift_reach = 0;  // sqrt(r^2 - circ^2): lifting pin along the middle radius, r its radius
   double hanger = 0;

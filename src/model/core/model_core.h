@@ -107,6 +107,14 @@ struct SweepInput {
   int16_t positions = crank_positions;
 };
 
+// The way the crank turns at a lifting-arm setting (radians from mid-gear,
+// positive downwards), as the program chooses it wherever it sweeps: -1
+// with the arm raised above mid-gear (a negative setting), +1 at mid-gear
+// itself and below it.
+constexpr int16_t crank_direction_for_setting(double lifting_arm_angle) noexcept {
+  return lifting_arm_angle < 0 ? -1 : 1;
+}
+
 struct SweepFailure {
   AssemblyFault fault = AssemblyFault::none;
   // 2 x the position that failed; 0 also for a failure on the way to position 0.

@@ -8,6 +8,7 @@
 
 #include "model/core/angles.h"
 #include "model/core/branch_root.h"
+#include "model/core/geometry.h"
 #include "model/core/hanger_closure.h"
 #include "model/core/model_core.h"
 
@@ -263,10 +264,10 @@ class Sweeper {
     // link's side (the larger x); a line that only touches it misses.
     const double xc = p.centre_x;
     const double yc = p.centre_y;
-    const double r = f_.slot_radius;
-    const double c = (0 - yc) * (0 - yc) + xc * xc - r * r;
-    if (!(c < xc * xc)) return fail(AssemblyFault::slot, i);
-    const double die_x = xc + std::sqrt(xc * xc - c);
+    double die_x = 0;
+    double die_y = 0;
+    if (!line_circle(0, 0, g_.ecc_rod_length, 0, xc, yc, f_.slot_radius, 0, die_x, die_y))
+      return fail(AssemblyFault::slot, i);
 
     double valve = g_.rocker_type * die_x;
     if (g_.rocker_type == -1 || g_.rocker_type == 1) valve *= g_.rocker_ratio;
