@@ -20,6 +20,9 @@
 namespace {
 
 constexpr double line_gap_px = 3;
+// The height of a capital of the normal text at 640 x 480: a line of it is
+// this and the gap.
+constexpr double normal_text_height_at_640 = 8;
 
 constexpr const char* title_format = " NOTCHING TABLE     Engine: %s";
 constexpr const char* locks_format = "cannot be assembled: it locks at crank angle %d deg (%s)";
@@ -226,12 +229,21 @@ void draw_keys(NotchingScreen& s) {
 
 }  // namespace
 
+double layout_px(double px_at_640) {
+  // The letters grow with the smaller of the screen's two ratios to
+  // 640 x 480, as the graphics device scales them; the screen size is the
+  // largest column and row plus one.
+  const double across = (static_cast<double>(screen_max_x) + 1) / 640;
+  const double up = (static_cast<double>(screen_max_y) + 1) / 480;
+  return px_at_640 * std::min(across, up);
+}
+
 TextLines text_lines(const Panel& p, double margin_px) {
   const double rows = static_cast<double>(screen_max_y) * p.height;
   TextLines lines;
   if (!(rows > 0)) return lines;
-  lines.top = 1 - margin_px / rows;
-  lines.pitch = (text_height("H") + line_gap_px) / rows;
+  lines.top = 1 - layout_px(margin_px) / rows;
+  lines.pitch = layout_px(normal_text_height_at_640 + line_gap_px) / rows;
   return lines;
 }
 

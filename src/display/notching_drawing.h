@@ -5,8 +5,15 @@
 
 #include "panels/panel.h"
 
-// Lines of text in a panel, from its top down, a text height and a small
-// gap apart in the current text style, whatever the screen's size.
+// A distance laid out in pixels of a 640 x 480 screen, in pixels of the
+// screen as it is: scaled as the letters are, so a gap between lines or
+// beside a text keeps its share of a letter at any size, and what fits a
+// panel at 640 x 480 fits it everywhere.
+double layout_px(double px_at_640);
+
+// Lines of the normal text in a panel, from its top down (the first
+// margin_px, in layout pixels, below the top), a letter's height and a
+// small gap apart as at 640 x 480, whatever the screen's size.
 struct TextLines {
   double top = 1;      // v of line 0's top
   double pitch = 0.1;  // v from one line to the next

@@ -265,7 +265,7 @@ void draw_table(WhatIfScreen& s) {
   // The last line sits high enough for its descenders (half a letter's
   // height below it) to stay inside the panel.
   const double panel_rows = static_cast<double>(screen_max_y) * p.height;
-  const double descending = panel_rows > 0 ? (1.5 * text_height("H") + 2) / panel_rows : 0;
+  const double descending = panel_rows > 0 ? (1.5 * text_height("H") + layout_px(2)) / panel_rows : 0;
   const double status_v = std::max(lines.pitch * 1.1, descending);
   const double fitting = std::floor((rows_top - status_v) / lines.pitch);
   t.visible_rows = std::isfinite(fitting) ? static_cast<int>(std::clamp(fitting, 1.0, 1000.0)) : 1;
@@ -301,7 +301,7 @@ void draw_table(WhatIfScreen& s) {
     // Over the end of the range line, which the rows count is worth more than.
     char text[panel_text_buffer];
     std::snprintf(text, sizeof text, rows_format, t.first_row + 1, last, count);
-    const double u_left = at(table_px - 4) - panel_u_of_pixels(p, text_width(text) + 4);
+    const double u_left = at(table_px - 4) - panel_u_of_pixels(p, text_width(text) + layout_px(4));
     panel_bar(p, u_left, status_v - lines.pitch * 0.9, at(table_px - 2 * marker_px) - u_left,
               lines.pitch * 0.95, white);
     set_colour(blue);
@@ -369,7 +369,8 @@ void draw_keys(WhatIfScreen& s) {
 ValueField draw_value_prompt(WhatIfScreen& s) {
   draw_entry(s, true);
   const TextLines lines = text_lines(s.entry_panel, line_gap_px);
-  const double u = 0.03 + panel_u_of_pixels(s.entry_panel, text_width("New value, or Enter alone:") + 6);
+  const double u =
+      0.03 + panel_u_of_pixels(s.entry_panel, text_width("New value, or Enter alone:") + layout_px(6));
   set_colour(white);  // the field's text in the panel's outline colour
   return {u, lines.v(3)};
 }

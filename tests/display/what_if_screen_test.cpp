@@ -87,6 +87,7 @@ class WhatIfScreenTest : public ScreenTest {
 
   void TearDown() override {
     record_text_ink(false);
+    set_screen_size(640, 480);
     ScreenTest::TearDown();
   }
 
@@ -323,13 +324,14 @@ TEST_F(WhatIfScreenTest, EveryTextStaysInItsPanel) {
       {"locked part way, a number half typed", sample_engines::five_inch_gauge(),
        pick(6) + typed("8") + pick(9) + typed("1") + "1" + std::string(1, esc)},
   };
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+  for (const ScreenSize size : screen_sizes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w));
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height));
       use(c.gear);
       set_record_name(engine, longest_name());
       screen->table.engine_name = longest_name();
-      open_sized_screen(w, h, c.keys + esc);
+      open_sized_screen(size.width, size.height, c.keys + esc);
       const int end = test_support::run_to_end([&] { run_what_if_screen(*screen); });
       EXPECT_EQ(end, -1);
       std::vector<ScreenPanel> panels{
