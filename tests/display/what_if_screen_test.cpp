@@ -149,6 +149,35 @@ TEST_F(WhatIfScreenTest, EachDimensionStepsByWhatSuitsIt) {
   }
 }
 
+TEST(WhatIfSteps, ALengthStepsByItsThrowOrWhatStandsInForIt) {
+  // The hanger's step, from gears whose throw or crank radius may not give
+  // one: each falls back to the next size, never to a step of nothing.
+  constexpr double tiniest = std::numeric_limits<double>::denorm_min();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double ecc_throw, crank_radius;
+    int power;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a hundredth of the throw, rounded down", 0.5, 1.5, 0, 0.005},
+      {"ten times smaller", 0.5, 1.5, -1, 0.0005},
+      {"no throw: the crank radius", 0, 1.5, 0, 0.01},
+      {"a throw with no hundredth: the crank radius", tiniest, 1.5, -1, 0.001},
+      {"a throw that is not a number", std::nan(""), 1.5, 0, 0.01},
+      {"neither: a hundredth of 1", -inf, 0, 0, 0.01},
+      {"a huge throw", 2e300, 1.5, 0, 2e298},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GearModel g = sample_engines::five_inch_gauge();
+    g.ecc_throw = c.ecc_throw;
+    g.crank_radius = c.crank_radius;
+    EXPECT_EQ(dimension_step(9, g, c.power), c.expected);
+  }
+}
+
 TEST_F(WhatIfScreenTest, ADimensionIsPickedByItsNumber) {
   struct Case {
     const char* what;
