@@ -164,8 +164,7 @@ void recompute_what_if_screen(WhatIfScreen& s) {
   notching_settings(t.range, t.pass_angle_rad, t.settings);
   compute_trial_table(s.trial, t.settings, t.workspace, t.rows);
   t.merit = figures_of_merit(t.rows);
-  const int rows = static_cast<int>(t.rows.size());
-  t.first_row = std::clamp(t.first_row, 0, std::max(0, rows - std::max(1, t.visible_rows)));
+  clamp_first_row(t);
 
   if (s.gear == s.original)
     s.pose = s.original_pose;
