@@ -145,7 +145,7 @@ void draw_dimensions(WhatIfScreen& s) {
     text_right(p, at(number_right_px), v, number);
     panel_printf(p, at(name_left_px), v, "%s", what_if_names[static_cast<size_t>(i)]);
     text_right(p, at(value_right_px), v, dimension_text(s.gear, i).c_str());
-    if (changed) text_right(p, at(was_right_px), v, dimension_text(s.original, i).c_str());
+    if (changed) text_right(p, at(was_right_px), v, dimension_text(s.original(), i).c_str());
   }
   set_colour(blue);
 }
@@ -160,13 +160,13 @@ void draw_entry(WhatIfScreen& s, bool with_field) {
   panel_printf(p, u, lines.v(0), "Dimension %d: %s", i, what_if_names[k]);
   if (dimension_changed(s, i))
     panel_printf(p, u, lines.v(1), "now %s   was %s", dimension_text(s.gear, i).c_str(),
-                 dimension_text(s.original, i).c_str());
+                 dimension_text(s.original(), i).c_str());
   else
     panel_printf(p, u, lines.v(1), "now %s", dimension_text(s.gear, i).c_str());
   if (is_whole_number(i))
     panel_printf(p, u, lines.v(2), "steps among its values");
   else
-    panel_printf(p, u, lines.v(2), "step %g", dimension_step(i, s.original, s.step_power[k]));
+    panel_printf(p, u, lines.v(2), "step %g", dimension_step(i, s.original(), s.step_power[k]));
 
   if (with_field) {
     panel_printf(p, u, lines.v(3), "New value, or Enter alone:");

@@ -143,9 +143,9 @@ TEST_F(WhatIfScreenTest, EachDimensionStepsByWhatSuitsIt) {
     EXPECT_EQ(screen->changes.size(), c.changes);
     for (int i = 0; i < dimension_count; ++i)
       if (i != c.dimension) {
-        EXPECT_EQ(dimension_value(screen->gear, i), dimension_value(screen->original, i)) << i;
+        EXPECT_EQ(dimension_value(screen->gear, i), dimension_value(screen->original(), i)) << i;
       }
-    EXPECT_EQ(screen->gear.spare, screen->original.spare);
+    EXPECT_EQ(screen->gear.spare, screen->original().spare);
   }
 }
 
@@ -232,7 +232,8 @@ TEST_F(WhatIfScreenTest, TypedValuesAreTakenOrRefused) {
     use(sample_engines::five_inch_gauge());
     run(pick(c.dimension) + "\r" + c.value_keys + esc);
     EXPECT_EQ(dimension_value(screen->gear, c.dimension), c.expected);
-    EXPECT_EQ(screen->changes.size(), dimension_value(screen->original, c.dimension) == c.expected ? 0u : 1u);
+    EXPECT_EQ(screen->changes.size(),
+              dimension_value(screen->original(), c.dimension) == c.expected ? 0u : 1u);
     if (c.message != nullptr) {
       EXPECT_TRUE(drew(c.message));
     }
@@ -245,7 +246,7 @@ TEST_F(WhatIfScreenTest, TypedValuesAreTakenOrRefused) {
     screen->selected = 9;
     EXPECT_FALSE(take_typed_value(*screen, bad));
     EXPECT_EQ(screen->message, "not a finite number: refused");
-    EXPECT_EQ(screen->gear, screen->original);
+    EXPECT_EQ(screen->gear, screen->original());
   }
 }
 
@@ -270,7 +271,7 @@ TEST_F(WhatIfScreenTest, UndoRestoresTheTableAndTheScreenExactly) {
 
   // Every change undone: the table and the whole screen as they began.
   run("A" + pick(0) + esc);
-  EXPECT_EQ(screen->gear, screen->original);
+  EXPECT_EQ(screen->gear, screen->original());
   EXPECT_TRUE(screen->changes.empty());
   EXPECT_TRUE(same_rows(screen->table.rows, at_start));
   EXPECT_EQ(framebuffer().pixels, start_screen_pixels.pixels);
@@ -323,7 +324,7 @@ TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {
 
   const std::optional<GearModel> kept = run(pick(9) + right + pick(11) + typed("0.02") + "K");
   ASSERT_TRUE(kept);
-  GearModel expected = screen->original;
+  GearModel expected = screen->original();
   expected.hanger_length = 3.755;
   expected.lifting_pin_circ = 0.02;
   EXPECT_EQ(*kept, expected);
