@@ -122,9 +122,12 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     if (inline_value && !takes_value) return usage_error(name + " takes no value");
     std::string value;
     if (takes_value) {
+      // An option standing where the value should be means the value was
+      // left out (no engine name can hold a "-", and a negative angle has
+      // one only).
       if (inline_value) {
         value = std::string(*inline_value);
-      } else if (i + 1 < argc) {
+      } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
         value = argv[++i];
       } else {
         return usage_error(name + " needs a value");
