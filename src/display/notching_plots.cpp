@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "display/display_text.h"
 #include "display/notching_drawing.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
