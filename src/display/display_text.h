@@ -1,5 +1,6 @@
 // The two text sizes of the result screens and the guarded division their
-// scales use. Shared by the summary, the valve diagram and the animation.
+// scales use. Shared by the summary, the valve diagram, the animation and
+// the notching and what-if screens.
 #pragma once
 
 #include <cmath>

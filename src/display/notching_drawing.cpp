@@ -20,6 +20,9 @@
 namespace {
 
 constexpr double line_gap_px = 3;
+// The height of a capital of the normal text at 640 x 480: a line of it is
+// this and the gap.
+constexpr double normal_text_height_at_640 = 8;
 
 constexpr const char* title_format = " NOTCHING TABLE     Engine: %s";
 constexpr const char* locks_format = "cannot be assembled: it locks at crank angle %d deg (%s)";
@@ -27,7 +30,6 @@ constexpr const char* range_format =
     "Settings %.1f to %.1f deg, step %.1f.   > the pass: %.1f deg, equal leads at %.1f deg";
 constexpr const char* rows_format = "Rows %d-%d of %d";
 
-constexpr const char* merit_title = "FIGURES OF MERIT  (settings with cut-off 15 to 75 %)";
 constexpr const char* forward_label = "Largest cut-off difference, forward gear";
 constexpr const char* back_label = "Largest cut-off difference, back gear";
 constexpr const char* lead_label = "Lead";
@@ -80,18 +82,6 @@ constexpr double marker_px = 2;
 
 double at(double px) { return px / table_px; }
 
-void figure_right(const Panel& p, double right_px, double v, const char* format,
-                  std::optional<double> value) {
-  text_right(p, at(right_px), v, format_figure(format, value).c_str());
-}
-
-void draw_title(NotchingScreen& s) {
-  draw_panel(s.title_panel, 0.02, 0.93, 0.96, 0.06, white, red);
-  set_large_text();
-  panel_printf(s.title_panel, 0.01, 0.8, title_format, s.engine_name.c_str());
-  set_normal_text();
-}
-
 void draw_headings(const Panel& p, const TextLines& lines) {
   const double v1 = lines.v(0);
   const double v2 = lines.v(1);
@@ -114,18 +104,14 @@ void draw_headings(const Panel& p, const TextLines& lines) {
 }
 
 void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
-  if (row.setting.is_pass) {
-    // A band behind the pass's row: the summary's setting.
-    panel_bar(p, at(marker_px), v - pitch * 0.9, at(table_px - 2 * marker_px), pitch * 0.95, cyan);
-    set_colour(blue);
-    panel_printf(p, at(marker_px), v, ">");
-  }
+  // The pass's row is the summary's setting.
+  if (row.setting.is_pass) mark_pass_row(p, at(marker_px), at(table_px - 2 * marker_px), v, pitch);
   set_colour(row.assembled() ? blue : red);
-  figure_right(p, setting_column.right_px, v, setting_column.format, row.setting.angle_deg);
+  figure_right(p, at(setting_column.right_px), v, setting_column.format, row.setting.angle_deg);
   if (!row.assembled()) {
+    // The words lie over the lines between the groups.
     if (!row.setting.is_pass)
-      panel_bar(p, at(head_group_px), v - pitch * 0.9, at(table_px - head_group_px - 2 * marker_px),
-                pitch * 0.95, white);
+      line_band(p, at(head_group_px), at(table_px - head_group_px - 2 * marker_px), v, pitch, white);
     panel_printf(p, at(head_group_px + 12), v, locks_format, row.lock->crank_angle_deg,
                  assembly_fault_text(row.lock->fault));
     return;
@@ -133,12 +119,12 @@ void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
   for (const auto& [left, head] : {std::pair{head_group_px, true}, std::pair{crank_group_px, false}}) {
     const auto figures = end_figures(row.events, head);
     for (size_t k = 0; k < end_columns.size(); ++k)
-      figure_right(p, left + end_columns[k].right_px, v, end_columns[k].format, figures[k]);
+      figure_right(p, at(left + end_columns[k].right_px), v, end_columns[k].format, figures[k]);
   }
   const std::array<std::optional<double>, 4> link{row.die_slip, row.link_angle_min * degrees_per_radian,
                                                   row.link_angle_max * degrees_per_radian, row.valve_travel};
   for (size_t k = 0; k < link_columns.size(); ++k)
-    figure_right(p, link_columns[k].right_px, v, link_columns[k].format, link[k]);
+    figure_right(p, at(link_columns[k].right_px), v, link_columns[k].format, link[k]);
 }
 
 void draw_table(NotchingScreen& s) {
@@ -151,10 +137,8 @@ void draw_table(NotchingScreen& s) {
   // and the rows fill what lies between.
   const double rows_top = lines.v(2) - lines.pitch * 0.3;
   const double status_v = lines.pitch * 1.1;
-  const double fitting = std::floor((rows_top - status_v) / lines.pitch);
-  s.visible_rows = std::isfinite(fitting) ? static_cast<int>(std::clamp(fitting, 1.0, 1000.0)) : 1;
+  fit_table_rows(s, rows_top, status_v, lines.pitch);
   const int count = static_cast<int>(s.rows.size());
-  s.first_row = std::clamp(s.first_row, 0, std::max(0, count - s.visible_rows));
   const int last = std::min(count, s.first_row + s.visible_rows);
   auto row_v = [&](int j) { return rows_top - j * lines.pitch; };
 
@@ -170,46 +154,33 @@ void draw_table(NotchingScreen& s) {
   const double pass_deg = s.pass_angle_rad.value_or(0) * degrees_per_radian;
   panel_printf(p, at(marker_px + 2), status_v, range_format, s.range.from_deg, s.range.to_deg,
                s.range.step_deg, pass_deg, s.equal_lead_deg);
-  if (count > s.visible_rows) {
-    char text[panel_text_buffer];
-    std::snprintf(text, sizeof text, rows_format, s.first_row + 1, last, count);
-    text_right(p, at(table_px - 4), status_v, text);
-  }
-}
-
-std::string difference_text(const std::optional<FigureAtSetting>& f) {
-  if (!f) return "-";
-  char text[panel_text_buffer];
-  std::snprintf(text, sizeof text, difference_format, f->value, f->angle_deg);
-  return text;
+  if (count > s.visible_rows) text_right(p, at(table_px - 4), status_v, shown_rows_text(s).c_str());
 }
 
 void draw_merit(NotchingScreen& s) {
   Panel& p = s.merit_panel;
   draw_panel(p, 0.02, 0.345, 0.6, 0.14, red, white);  // red text from here on
   const TextLines lines = text_lines(p, line_gap_px);
-  const FiguresOfMerit& m = s.merit;
+  const MeritTexts m = merit_texts(s.merit);
   constexpr double label_u = 0.02;
   constexpr double value_u = 0.62;
   panel_printf(p, label_u, lines.v(0), "%s", merit_title);
+  int k = 1;
+  for (const auto& [label, value] :
+       {std::pair{forward_label, &m.forward_difference}, std::pair{back_label, &m.back_difference},
+        std::pair{lead_label, &m.lead}, std::pair{slip_label, &m.largest_slip}}) {
+    panel_printf(p, label_u, lines.v(k), "%s", label);
+    panel_printf(p, value_u, lines.v(k), "%s", value->c_str());
+    ++k;
+  }
+}
 
-  panel_printf(p, label_u, lines.v(1), "%s", forward_label);
-  panel_printf(p, value_u, lines.v(1), "%s", difference_text(m.forward_cut_off_difference).c_str());
-  panel_printf(p, label_u, lines.v(2), "%s", back_label);
-  panel_printf(p, value_u, lines.v(2), "%s", difference_text(m.back_cut_off_difference).c_str());
-
-  char text[panel_text_buffer] = "-";
-  panel_printf(p, label_u, lines.v(3), "%s", lead_label);
-  if (m.lead_min && m.lead_max)
-    std::snprintf(text, sizeof text, lead_format, m.lead_min->value, m.lead_max->value,
-                  m.lead_max->value - m.lead_min->value);
-  panel_printf(p, value_u, lines.v(3), "%s", text);
-
-  std::snprintf(text, sizeof text, "-");
-  panel_printf(p, label_u, lines.v(4), "%s", slip_label);
-  if (m.largest_die_slip)
-    std::snprintf(text, sizeof text, slip_format, m.largest_die_slip->value, m.largest_die_slip->angle_deg);
-  panel_printf(p, value_u, lines.v(4), "%s", text);
+// A figure at its setting in words, or a dash.
+std::string figure_text(const char* format, const std::optional<FigureAtSetting>& f) {
+  if (!f) return "-";
+  char text[panel_text_buffer];
+  std::snprintf(text, sizeof text, format, f->value, f->angle_deg);
+  return text;
 }
 
 void draw_keys(NotchingScreen& s) {
@@ -226,12 +197,21 @@ void draw_keys(NotchingScreen& s) {
 
 }  // namespace
 
+double layout_px(double px_at_640) {
+  // The letters grow with the smaller of the screen's two ratios to
+  // 640 x 480, as the graphics device scales them; the screen size is the
+  // largest column and row plus one.
+  const double across = (static_cast<double>(screen_max_x) + 1) / 640;
+  const double up = (static_cast<double>(screen_max_y) + 1) / 480;
+  return px_at_640 * std::min(across, up);
+}
+
 TextLines text_lines(const Panel& p, double margin_px) {
   const double rows = static_cast<double>(screen_max_y) * p.height;
   TextLines lines;
   if (!(rows > 0)) return lines;
-  lines.top = 1 - margin_px / rows;
-  lines.pitch = (text_height("H") + line_gap_px) / rows;
+  lines.top = 1 - layout_px(margin_px) / rows;
+  lines.pitch = layout_px(normal_text_height_at_640 + line_gap_px) / rows;
   return lines;
 }
 
@@ -248,11 +228,61 @@ void text_centred(const Panel& p, double u_centre, double v, const char* text) {
   panel_printf(p, u_centre - panel_u_of_pixels(p, text_width(text)) / 2, v, "%s", text);
 }
 
+void figure_right(const Panel& p, double u_right, double v, const char* format, std::optional<double> value) {
+  text_right(p, u_right, v, format_figure(format, value).c_str());
+}
+
+void draw_title_bar(Panel& p, const char* format, const std::string& engine_name) {
+  draw_panel(p, 0.02, 0.93, 0.96, 0.06, white, red);
+  set_large_text();
+  panel_printf(p, 0.01, 0.8, format, engine_name.c_str());
+  set_normal_text();
+}
+
+void line_band(const Panel& p, double u, double du, double v, double pitch, int16_t colour) {
+  panel_bar(p, u, v - pitch * 0.9, du, pitch * 0.95, colour);
+}
+
+void mark_pass_row(const Panel& p, double u, double du, double v, double pitch) {
+  line_band(p, u, du, v, pitch, cyan);
+  set_colour(blue);
+  panel_printf(p, u, v, ">");
+}
+
+void fit_table_rows(NotchingScreen& screen, double rows_top, double status_v, double pitch) {
+  const double fitting = std::floor((rows_top - status_v) / pitch);
+  screen.visible_rows = std::isfinite(fitting) ? static_cast<int>(std::clamp(fitting, 1.0, 1000.0)) : 1;
+  clamp_first_row(screen);
+}
+
+std::string shown_rows_text(const NotchingScreen& s) {
+  const int count = static_cast<int>(s.rows.size());
+  char text[panel_text_buffer];
+  std::snprintf(text, sizeof text, rows_format, s.first_row + 1,
+                std::min(count, s.first_row + s.visible_rows), count);
+  return text;
+}
+
+MeritTexts merit_texts(const FiguresOfMerit& m) {
+  MeritTexts t;
+  t.forward_difference = figure_text(difference_format, m.forward_cut_off_difference);
+  t.back_difference = figure_text(difference_format, m.back_cut_off_difference);
+  t.lead = "-";
+  if (m.lead_min && m.lead_max) {
+    char text[panel_text_buffer];
+    std::snprintf(text, sizeof text, lead_format, m.lead_min->value, m.lead_max->value,
+                  m.lead_max->value - m.lead_min->value);
+    t.lead = text;
+  }
+  t.largest_slip = figure_text(slip_format, m.largest_die_slip);
+  return t;
+}
+
 void draw_notching_screen(NotchingScreen& screen) {
   set_bk_colour(light_grey);
   clear_device();
   set_normal_text();
-  draw_title(screen);
+  draw_title_bar(screen.title_panel, title_format, screen.engine_name);
   draw_table(screen);
   draw_merit(screen);
   draw_keys(screen);

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "display/display_text.h"
 #include "display/notching_drawing.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
@@ -131,7 +130,7 @@ void make_room_for_labels(const Panel& p, PlotArea& a) {
   std::snprintf(hi, sizeof hi, "%.3g", a.y_hi);
   std::snprintf(lo, sizeof lo, "%.3g", a.y_lo);
   const double widest = std::max(text_width(hi), text_width(lo));
-  a.u0 = std::clamp(0.02 + panel_u_of_pixels(p, widest + 3), a.u0, a.u1 - 0.2);
+  a.u0 = std::clamp(0.02 + panel_u_of_pixels(p, widest + layout_px(3)), a.u0, a.u1 - 0.2);
 }
 
 void axis_labels(const Panel& p, const PlotArea& a, const TextLines& lines) {
@@ -167,9 +166,9 @@ void frame(const Panel& p, const PlotArea& a) {
 
 void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Series& series) {
   set_colour(series.colour);
-  const double du = panel_u_of_pixels(p, 2);
+  const double du = panel_u_of_pixels(p, layout_px(2));
   const double rows_px = static_cast<double>(screen_max_y) * p.height;
-  const double dv = rows_px > 0 ? 2 / rows_px : 0;
+  const double dv = rows_px > 0 ? layout_px(2) / rows_px : 0;
   bool drawing = false;
   for (const NotchingRow& r : s.rows) {
     const std::optional<double> y = series.value(r);
@@ -194,9 +193,9 @@ void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Ser
 
 void locked_marks(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
   set_colour(red);
-  const double du = panel_u_of_pixels(p, 3);
+  const double du = panel_u_of_pixels(p, layout_px(3));
   const double rows_px = static_cast<double>(screen_max_y) * p.height;
-  const double dv = rows_px > 0 ? 3 / rows_px : 0;
+  const double dv = rows_px > 0 ? layout_px(3) / rows_px : 0;
   for (const NotchingRow& r : s.rows) {
     if (r.assembled()) continue;
     const double u = a.u(r.setting.angle_deg);
@@ -226,7 +225,7 @@ void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& plot, double x, cons
   for (int k = 0; k < plot.series_count; ++k) {
     set_colour(plot.series[k].colour);
     panel_printf(p, u, lines.v(1), "%s", plot.series[k].name);
-    u += panel_u_of_pixels(p, text_width(plot.series[k].name) + 10);
+    u += panel_u_of_pixels(p, text_width(plot.series[k].name) + layout_px(10));
   }
   set_colour(blue);
 

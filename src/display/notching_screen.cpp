@@ -58,6 +58,10 @@ void recompute_notching_screen(NotchingScreen& screen) {
   notching_settings(screen.range, screen.pass_angle_rad, screen.settings);
   compute_notching_table(screen.input, screen.settings, screen.workspace, screen.rows);
   screen.merit = figures_of_merit(screen.rows);
+  clamp_first_row(screen);
+}
+
+void clamp_first_row(NotchingScreen& screen) {
   screen.first_row = std::clamp(screen.first_row, 0, last_first_row(screen));
 }
 

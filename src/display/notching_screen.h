@@ -55,6 +55,8 @@ void start_notching_screen(NotchingScreen& screen, const EngineRecord& engine);
 
 // Settings, rows and figures of merit from the screen's input and range.
 void recompute_notching_screen(NotchingScreen& screen);
+// The first row shown kept where a full last page begins at the latest.
+void clamp_first_row(NotchingScreen& screen);
 
 // The whole screen, on light grey.
 void draw_notching_screen(NotchingScreen& screen);

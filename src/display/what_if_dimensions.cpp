@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <span>
 
 const std::array<const char*, dimension_count> what_if_names = {
@@ -56,7 +57,15 @@ double decimal(int digit, int exponent) {
   return std::strtod(text, nullptr);
 }
 
-// The round step (1, 2 or 5 times a power of ten) at or below size / 100.
+// A size a length's step can be made from: its hundredth a finite, normal
+// positive number, so its power of ten is a whole number from -308 to 306.
+bool gives_a_step(double size) {
+  const double raw = size / 100;
+  return std::isfinite(raw) && raw >= std::numeric_limits<double>::min();
+}
+
+// The round step (1, 2 or 5 times a power of ten) at or below size / 100;
+// size is one that gives_a_step.
 void round_step_below(double size, int& digit, int& exponent) {
   const double raw = size / 100;
   exponent = static_cast<int>(std::floor(std::log10(raw)));
@@ -107,9 +116,9 @@ double dimension_step(int dimension, const GearModel& original, int power) {
       return 1;  // whole values only, whatever the power
     case DimensionKind::length: {
       double size = 1;
-      if (std::isfinite(original.ecc_throw) && original.ecc_throw > 0)
+      if (gives_a_step(original.ecc_throw))
         size = original.ecc_throw;
-      else if (std::isfinite(original.crank_radius) && original.crank_radius > 0)
+      else if (gives_a_step(original.crank_radius))
         size = original.crank_radius;
       round_step_below(size, digit, exponent);
       break;

@@ -31,8 +31,8 @@ constexpr int max_step_power = 3;  // the step at most 1000 times its base, at l
 // The step of a dimension, 10^power times its base step, as the decimal
 // number it is (5e-3 is the double nearest 0.005). The base of a length is
 // taken from the gear the trials start from: its throw, or its crank radius
-// when it has no throw, or 1 when it has neither. power is held to
-// -max_step_power..max_step_power.
+// when it has no throw (or one too small to have a hundredth), or 1 when it
+// has neither. power is held to -max_step_power..max_step_power.
 double dimension_step(int dimension, const GearModel& original, int power);
 
 // The dimension's value as the dimension table gives it (16 and 17 widened

@@ -14,14 +14,13 @@
 #include <string>
 
 #include "display/display_text.h"
-#include "display/figure_text.h"
 #include "display/notching_drawing.h"
 #include "display/notching_plots.h"
 #include "display/what_if_dimensions.h"
 #include "display/what_if_picture.h"
+#include "model/core/angles.h"
 #include "panels/panel_text.h"
 #include "platform/graphics.h"
-#include "model/core/angles.h"
 
 namespace {
 
@@ -63,7 +62,6 @@ constexpr Column slip_column{364, "slip", "%.3f"};
 constexpr double lock_text_px = 42;
 
 constexpr const char* range_format = "Settings %.1f to %.1f, step %.1f;  > the pass %.1f, equal leads %.1f";
-constexpr const char* rows_format = "Rows %d-%d of %d";
 constexpr const char* mid_gear_row = "cannot be set at mid-gear: %s";
 constexpr const char* lock_row = "locks at crank %d deg: %s";
 constexpr const char* mid_gear_status = "The changed gear cannot be set at mid-gear: %s";
@@ -71,15 +69,11 @@ constexpr const char* reference_status =
     "No valve reference: at %.1f deg (equal leads) it locks at crank %d deg";
 
 // --- figures of merit -------------------------------------------------------------
-constexpr const char* merit_title = "FIGURES OF MERIT  (settings with cut-off 15 to 75 %)";
 constexpr const char* merit_unknown = "FIGURES OF MERIT:  -  the gear does not assemble everywhere";
 constexpr const char* forward_label = "Cut-off difference, forward";
 constexpr const char* back_label = "Cut-off difference, back";
 constexpr const char* lead_label = "Lead";
 constexpr const char* slip_label = "Largest die slip";
-constexpr const char* difference_format = "%.2f %% at %.1f deg";
-constexpr const char* lead_format = "%.3f to %.3f (range %.3f)";
-constexpr const char* slip_format = "%.3f at %.1f deg";
 
 // --- keys ----------------------------------------------------------------------
 struct KeyLine {
@@ -132,13 +126,6 @@ std::string dimension_text(const GearModel& gear, int i) {
   return text;
 }
 
-void draw_title(WhatIfScreen& s) {
-  draw_panel(s.title_panel, 0.02, 0.93, 0.96, 0.06, white, red);
-  set_large_text();
-  panel_printf(s.title_panel, 0.01, 0.8, title_format, s.table.engine_name.c_str());
-  set_normal_text();
-}
-
 void draw_dimensions(WhatIfScreen& s) {
   Panel& p = s.dims_panel;
   draw_panel(p, 0.02, 0.45, 0.36, 0.47, blue, white);  // blue text
@@ -150,9 +137,7 @@ void draw_dimensions(WhatIfScreen& s) {
 
   for (int i = 0; i < dimension_count; ++i) {
     const double v = lines.v(i + 1);
-    if (i == s.selected)
-      panel_bar(p, at(marker_px), v - lines.pitch * 0.9, at(dims_px - 2 * marker_px), lines.pitch * 0.95,
-                cyan);
+    if (i == s.selected) line_band(p, at(marker_px), at(dims_px - 2 * marker_px), v, lines.pitch, cyan);
     const bool changed = dimension_changed(s, i);
     set_colour(changed ? red : blue);
     char number[8];
@@ -160,7 +145,7 @@ void draw_dimensions(WhatIfScreen& s) {
     text_right(p, at(number_right_px), v, number);
     panel_printf(p, at(name_left_px), v, "%s", what_if_names[static_cast<size_t>(i)]);
     text_right(p, at(value_right_px), v, dimension_text(s.gear, i).c_str());
-    if (changed) text_right(p, at(was_right_px), v, dimension_text(s.original, i).c_str());
+    if (changed) text_right(p, at(was_right_px), v, dimension_text(s.original(), i).c_str());
   }
   set_colour(blue);
 }
@@ -175,13 +160,13 @@ void draw_entry(WhatIfScreen& s, bool with_field) {
   panel_printf(p, u, lines.v(0), "Dimension %d: %s", i, what_if_names[k]);
   if (dimension_changed(s, i))
     panel_printf(p, u, lines.v(1), "now %s   was %s", dimension_text(s.gear, i).c_str(),
-                 dimension_text(s.original, i).c_str());
+                 dimension_text(s.original(), i).c_str());
   else
     panel_printf(p, u, lines.v(1), "now %s", dimension_text(s.gear, i).c_str());
   if (is_whole_number(i))
     panel_printf(p, u, lines.v(2), "steps among its values");
   else
-    panel_printf(p, u, lines.v(2), "step %g", dimension_step(i, s.original, s.step_power[k]));
+    panel_printf(p, u, lines.v(2), "step %g", dimension_step(i, s.original(), s.step_power[k]));
 
   if (with_field) {
     panel_printf(p, u, lines.v(3), "New value, or Enter alone:");
@@ -198,11 +183,6 @@ void draw_entry(WhatIfScreen& s, bool with_field) {
     panel_printf(p, u, lines.v(5), "No change made");
   else
     panel_printf(p, u, lines.v(5), "%zu change%s made", n, n == 1 ? "" : "s");
-}
-
-void figure_right(const Panel& p, double right_px, double v, const char* format,
-                  std::optional<double> value) {
-  text_right(p, right_px / table_px, v, format_figure(format, value).c_str());
 }
 
 void draw_headings(const Panel& p, const TextLines& lines) {
@@ -224,17 +204,12 @@ void draw_headings(const Panel& p, const TextLines& lines) {
 
 void draw_row(const WhatIfScreen& s, const Panel& p, const NotchingRow& row, double v, double pitch) {
   auto at = [](double px) { return px / table_px; };
-  if (row.setting.is_pass) {
-    panel_bar(p, at(marker_px), v - pitch * 0.9, at(table_px - 2 * marker_px), pitch * 0.95, cyan);
-    set_colour(blue);
-    panel_printf(p, at(marker_px), v, ">");
-  }
+  if (row.setting.is_pass) mark_pass_row(p, at(marker_px), at(table_px - 2 * marker_px), v, pitch);
   set_colour(row.assembled() ? blue : red);
-  figure_right(p, setting_column.right_px, v, setting_column.format, row.setting.angle_deg);
+  figure_right(p, at(setting_column.right_px), v, setting_column.format, row.setting.angle_deg);
   if (!row.assembled()) {
     if (!row.setting.is_pass)
-      panel_bar(p, at(groups[0].left_px), v - pitch * 0.9, at(table_px - groups[0].left_px - 2 * marker_px),
-                pitch * 0.95, white);
+      line_band(p, at(groups[0].left_px), at(table_px - groups[0].left_px - 2 * marker_px), v, pitch, white);
     if (s.trial.stop == TrialStop::mid_gear)
       panel_printf(p, at(lock_text_px), v, mid_gear_row, short_fault(row.lock->fault));
     else
@@ -249,8 +224,8 @@ void draw_row(const WhatIfScreen& s, const Panel& p, const NotchingRow& row, dou
   }};
   for (size_t g = 0; g < groups.size(); ++g)
     for (size_t c = 0; c < 2; ++c)
-      figure_right(p, groups[g].columns[c].right_px, v, groups[g].columns[c].format, figures[g][c]);
-  figure_right(p, slip_column.right_px, v, slip_column.format, row.die_slip);
+      figure_right(p, at(groups[g].columns[c].right_px), v, groups[g].columns[c].format, figures[g][c]);
+  figure_right(p, at(slip_column.right_px), v, slip_column.format, row.die_slip);
 }
 
 void draw_table(WhatIfScreen& s) {
@@ -265,12 +240,10 @@ void draw_table(WhatIfScreen& s) {
   // The last line sits high enough for its descenders (half a letter's
   // height below it) to stay inside the panel.
   const double panel_rows = static_cast<double>(screen_max_y) * p.height;
-  const double descending = panel_rows > 0 ? (1.5 * text_height("H") + 2) / panel_rows : 0;
+  const double descending = panel_rows > 0 ? (1.5 * text_height("H") + layout_px(2)) / panel_rows : 0;
   const double status_v = std::max(lines.pitch * 1.1, descending);
-  const double fitting = std::floor((rows_top - status_v) / lines.pitch);
-  t.visible_rows = std::isfinite(fitting) ? static_cast<int>(std::clamp(fitting, 1.0, 1000.0)) : 1;
+  fit_table_rows(t, rows_top, status_v, lines.pitch);
   const int count = static_cast<int>(t.rows.size());
-  t.first_row = std::clamp(t.first_row, 0, std::max(0, count - t.visible_rows));
   const int last = std::min(count, t.first_row + t.visible_rows);
   auto row_v = [&](int j) { return rows_top - j * lines.pitch; };
 
@@ -299,21 +272,12 @@ void draw_table(WhatIfScreen& s) {
   }
   if (count > t.visible_rows && s.trial.stop == TrialStop::none) {
     // Over the end of the range line, which the rows count is worth more than.
-    char text[panel_text_buffer];
-    std::snprintf(text, sizeof text, rows_format, t.first_row + 1, last, count);
-    const double u_left = at(table_px - 4) - panel_u_of_pixels(p, text_width(text) + 4);
-    panel_bar(p, u_left, status_v - lines.pitch * 0.9, at(table_px - 2 * marker_px) - u_left,
-              lines.pitch * 0.95, white);
+    const std::string text = shown_rows_text(t);
+    const double u_left = at(table_px - 4) - panel_u_of_pixels(p, text_width(text.c_str()) + layout_px(4));
+    line_band(p, u_left, at(table_px - 2 * marker_px) - u_left, status_v, lines.pitch, white);
     set_colour(blue);
-    text_right(p, at(table_px - 4), status_v, text);
+    text_right(p, at(table_px - 4), status_v, text.c_str());
   }
-}
-
-std::string figure_text(const char* format, const std::optional<FigureAtSetting>& f) {
-  if (!f) return "-";
-  char text[panel_text_buffer];
-  std::snprintf(text, sizeof text, format, f->value, f->angle_deg);
-  return text;
 }
 
 // The figures of merit say something of every setting: with a setting that
@@ -329,7 +293,7 @@ void draw_merit(WhatIfScreen& s) {
   draw_panel(p, 0.39, 0.413, 0.59, 0.127, red, white);  // red text
   const TextLines lines = text_lines(p, line_gap_px);
   const bool known = merit_known(s);
-  const FiguresOfMerit& m = s.table.merit;
+  const MeritTexts m = merit_texts(s.table.merit);
   constexpr double label_u = 0.02;
   constexpr double value_u = 0.42;
   panel_printf(p, label_u, lines.v(0), "%s", known ? merit_title : merit_unknown);
@@ -338,17 +302,10 @@ void draw_merit(WhatIfScreen& s) {
     panel_printf(p, label_u, lines.v(k), "%s", label);
     panel_printf(p, value_u, lines.v(k), "%s", known ? value.c_str() : "-");
   };
-  line(1, forward_label, figure_text(difference_format, m.forward_cut_off_difference));
-  line(2, back_label, figure_text(difference_format, m.back_cut_off_difference));
-  std::string lead = "-";
-  if (m.lead_min && m.lead_max) {
-    char text[panel_text_buffer];
-    std::snprintf(text, sizeof text, lead_format, m.lead_min->value, m.lead_max->value,
-                  m.lead_max->value - m.lead_min->value);
-    lead = text;
-  }
-  line(3, lead_label, lead);
-  line(4, slip_label, figure_text(slip_format, m.largest_die_slip));
+  line(1, forward_label, m.forward_difference);
+  line(2, back_label, m.back_difference);
+  line(3, lead_label, m.lead);
+  line(4, slip_label, m.largest_slip);
 }
 
 void draw_keys(WhatIfScreen& s) {
@@ -369,7 +326,8 @@ void draw_keys(WhatIfScreen& s) {
 ValueField draw_value_prompt(WhatIfScreen& s) {
   draw_entry(s, true);
   const TextLines lines = text_lines(s.entry_panel, line_gap_px);
-  const double u = 0.03 + panel_u_of_pixels(s.entry_panel, text_width("New value, or Enter alone:") + 6);
+  const double u =
+      0.03 + panel_u_of_pixels(s.entry_panel, text_width("New value, or Enter alone:") + layout_px(6));
   set_colour(white);  // the field's text in the panel's outline colour
   return {u, lines.v(3)};
 }
@@ -378,7 +336,7 @@ void draw_what_if_screen(WhatIfScreen& s) {
   set_bk_colour(light_grey);
   clear_device();
   set_normal_text();
-  draw_title(s);
+  draw_title_bar(s.title_panel, title_format, s.table.engine_name);
   draw_dimensions(s);
   draw_gear_picture(s);
   draw_entry(s, false);

@@ -128,14 +128,14 @@ void draw_pose(const Panel& p, const Fit& f, const GearPose& pose, int16_t gear_
   join(p, f, pose, {top_pin, top_ecc, axle, bottom_ecc, bottom_pin});
   draw_link(p, f, pose);
   join(p, f, pose, {weighshaft, arm_pin, lifting_pin});
-  const double pin = panel_u_of_pixels(p, 1.5);
+  const double pin = panel_u_of_pixels(p, layout_px(1.5));
   for (Joint j : {top_pin, bottom_pin, lifting_pin, arm_pin, weighshaft})
     panel_circle(p, f.u(pose.x[j]), f.v(pose.y[j]), pin);
-  panel_circle(p, f.u(pose.x[die]), f.v(pose.y[die]), panel_u_of_pixels(p, 2.5));
+  panel_circle(p, f.u(pose.x[die]), f.v(pose.y[die]), panel_u_of_pixels(p, layout_px(2.5)));
   set_colour(crank_colour);
   join(p, f, pose, {axle, crank_pin, crosshead});
   panel_circle(p, f.u(pose.x[crank_pin]), f.v(pose.y[crank_pin]), pin);
-  panel_circle(p, f.u(pose.x[crosshead]), f.v(pose.y[crosshead]), panel_u_of_pixels(p, 2.5));
+  panel_circle(p, f.u(pose.x[crosshead]), f.v(pose.y[crosshead]), panel_u_of_pixels(p, layout_px(2.5)));
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ void draw_gear_picture(WhatIfScreen& s) {
   draw_panel(p, 0.02, 0.19, 0.36, 0.25, blue, cyan);  // blue text
   const TextLines lines = text_lines(p, 2);
   panel_printf(p, 0.03, lines.v(0), picture_title, s.table.pass_angle_rad.value_or(0) * degrees_per_radian);
-  const bool changed = !(s.gear == s.original);
+  const bool changed = !(s.gear == s.original());
   if (changed) {
     set_colour(white);
     text_right(p, 0.97, lines.v(0), was_legend);

@@ -47,7 +47,7 @@ bool change_dimension(WhatIfScreen& s, int dimension, double value) {
 
 WhatIfKeyAction step_dimension(WhatIfScreen& s, int direction) {
   const int i = s.selected;
-  const double step = dimension_step(i, s.original, s.step_power[static_cast<size_t>(i)]);
+  const double step = dimension_step(i, s.original(), s.step_power[static_cast<size_t>(i)]);
   const std::optional<double> next = stepped_value(s.gear, i, step, direction);
   if (!next) {
     s.message = "no further value";
@@ -100,7 +100,7 @@ WhatIfKeyAction undo_all(WhatIfScreen& s) {
     return WhatIfKeyAction::redraw;
   }
   s.changes.clear();
-  s.gear = s.original;
+  s.gear = s.original();
   return WhatIfKeyAction::recompute;
 }
 
@@ -138,20 +138,19 @@ void start_what_if_screen(WhatIfScreen& s, const NotchingScreen& from) {
   s.table.range = from.range;
   s.table.first_row = 0;
   s.pass_input = from.input;
-  s.original = from.input.gear;
-  s.gear = s.original;
+  s.gear = s.original();
   s.trial = GearTrial{};
   s.changes.clear();
   s.selected = 0;
   s.step_power.fill(0);
   s.number_typed.clear();
   s.message.clear();
-  s.original_pose = pose_at_setting(s.original, s.pass_input.mid_gear_angle, pass_setting(s), *s.work);
+  s.original_pose = pose_at_setting(s.original(), s.pass_input.mid_gear_angle, pass_setting(s), *s.work);
   s.pose = s.original_pose;
 }
 
 void recompute_what_if_screen(WhatIfScreen& s) {
-  if (s.gear == s.original) {
+  if (s.gear == s.original()) {
     // The pass's own values, not a trial's: a gear changed and changed
     // back shows the notching table exactly.
     s.trial = GearTrial{};
@@ -164,10 +163,9 @@ void recompute_what_if_screen(WhatIfScreen& s) {
   notching_settings(t.range, t.pass_angle_rad, t.settings);
   compute_trial_table(s.trial, t.settings, t.workspace, t.rows);
   t.merit = figures_of_merit(t.rows);
-  const int rows = static_cast<int>(t.rows.size());
-  t.first_row = std::clamp(t.first_row, 0, std::max(0, rows - std::max(1, t.visible_rows)));
+  clamp_first_row(t);
 
-  if (s.gear == s.original)
+  if (s.gear == s.original())
     s.pose = s.original_pose;
   else if (s.trial.stop == TrialStop::mid_gear)
     s.pose.reset();
@@ -245,7 +243,7 @@ bool take_typed_value(WhatIfScreen& s, double value) {
 }
 
 std::optional<std::string> keep_refusal(const WhatIfScreen& s) {
-  if (s.gear == s.original) return std::string("nothing changed: nothing to keep");
+  if (s.gear == s.original()) return std::string("nothing changed: nothing to keep");
   switch (s.trial.stop) {
     case TrialStop::mid_gear:
       return std::string("cannot keep: the gear cannot be set at mid-gear");
@@ -260,7 +258,7 @@ std::optional<std::string> keep_refusal(const WhatIfScreen& s) {
 }
 
 bool dimension_changed(const WhatIfScreen& s, int i) {
-  return dimension_value(s.gear, i) != dimension_value(s.original, i);
+  return dimension_value(s.gear, i) != dimension_value(s.original(), i);
 }
 
 std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {

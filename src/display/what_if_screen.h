@@ -45,7 +45,6 @@ struct WhatIfScreen {
   // screen draws its own; its input is the trial's.
   NotchingScreen table;
   NotchingInput pass_input;  // the pass's own gear, mid-gear and reference
-  GearModel original;        // = pass_input.gear
   GearModel gear;            // as changed
   GearTrial trial;
   std::vector<DimensionChange> changes;  // oldest first
@@ -60,6 +59,9 @@ struct WhatIfScreen {
   std::unique_ptr<SweepResult> work;      // the trial's own sweeps
 
   Panel title_panel, dims_panel, picture_panel, entry_panel, table_panel, merit_panel, keys_panel;
+
+  // The gear the trials start from: the pass's.
+  const GearModel& original() const { return pass_input.gear; }
 };
 
 // The screen for the engine and the pass the notching screen shows, with

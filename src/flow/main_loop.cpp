@@ -27,10 +27,6 @@
 
 namespace {
 
-// The equal-lead setting kept by Enter alone, back in degrees by this one
-// factor, as it has always been taken (degrees_from_radians may round the
-// last bit the other way, which one decimal can show).
-
 constexpr int title_ms = 5000;
 constexpr int please_wait_ms = 2000;
 
@@ -69,6 +65,9 @@ double read_equal_lead_angle(const Panel& prompt_panel) {
   GearState& g = gear_state;
   double typed_deg = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
   enter_real(prompt_panel, 0.9, 0.25, typed_deg);
+  // The setting kept by Enter alone is turned back into degrees by this one
+  // factor, as it has always been (degrees_from_radians may round the last
+  // bit the other way, which one decimal can show).
   g.equal_lead_arm_angle = std::isnan(typed_deg) ? g.lifting_arm_angle * degrees_per_radian : typed_deg;
   return typed_deg;
 }

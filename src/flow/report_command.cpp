@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "analysis/figures_of_merit.h"
+#include "analysis/gear_trial.h"
 #include "analysis/notching_report.h"
 #include "analysis/notching_settings.h"
 #include "analysis/notching_table.h"
@@ -121,9 +122,12 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     if (inline_value && !takes_value) return usage_error(name + " takes no value");
     std::string value;
     if (takes_value) {
+      // An option standing where the value should be means the value was
+      // left out (no engine name can hold a "-", and a negative angle has
+      // one only).
       if (inline_value) {
         value = std::string(*inline_value);
-      } else if (i + 1 < argc) {
+      } else if (i + 1 < argc && !std::string_view(argv[i + 1]).starts_with("--")) {
         value = argv[++i];
       } else {
         return usage_error(name + " needs a value");
@@ -240,38 +244,38 @@ int run_report_command(int argc, char** argv) {
   }
   const std::string name = record_name(*engine);
   const std::string took = "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
-  const GearModel& gear = engine->gear;
 
-  const MidGear mid = find_mid_gear_angle(gear);
-  if (mid.fault != AssemblyFault::none)
-    return report_failure("the gear of \"" + name +
-                          "\" cannot be assembled at mid-gear: " + assembly_fault_text(mid.fault));
-
-  // The valve reference, from the sweep at the equal-lead setting.
+  // Mid-gear and the valve reference, as a pass finds them.
   auto work = std::make_unique<SweepResult>();
-  SweepInput question;
-  question.gear = gear;
-  question.mid_gear_angle = mid.angle;
-  question.lifting_arm_angle = radians_from_degrees(o.equal_lead_deg);
-  question.direction = question.lifting_arm_angle < 0 ? -1 : 1;
-  if (!sweep(question, *work))
-    return report_failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
-                          degrees(o.equal_lead_deg) + " deg: " + lock_text(work->failure));
-  const double offset = equal_lead_offset_of(work->motion);
+  GearTrial trial;
+  try_gear(engine->gear, o.equal_lead_deg, *work, trial);
+  switch (trial.stop) {
+    case TrialStop::mid_gear:
+      return report_failure("the gear of \"" + name + "\" cannot be assembled at mid-gear: " +
+                            assembly_fault_text(trial.mid_gear_fault));
+    case TrialStop::equal_leads:
+      return report_failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
+                            degrees(o.equal_lead_deg) + " deg: " + lock_text(trial.reference_lock));
+    case TrialStop::none:
+      break;
+  }
+  const NotchingInput& input = trial.input;
 
   if (!o.report) {
+    SweepInput question;
+    question.gear = input.gear;
+    question.mid_gear_angle = input.mid_gear_angle;
     question.lifting_arm_angle = radians_from_degrees(*o.angle_deg);
-    question.direction = question.lifting_arm_angle < 0 ? -1 : 1;
+    question.direction = crank_direction_at(question.lifting_arm_angle);
     if (!sweep(question, *work))
       return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle_deg) +
                             " deg: " + lock_text(work->failure));
     std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(),
                  degrees(*o.angle_deg).c_str());
-    print(motion_csv(work->motion, offset));
+    print(motion_csv(work->motion, input.equal_lead_offset));
     return finish_output();
   }
 
-  const NotchingInput input{gear, mid.angle, offset};
   std::vector<NotchingSetting> settings;
   notching_settings(o.angles, std::nullopt, settings);
   NotchingWorkspace workspace;
@@ -285,7 +289,7 @@ int run_report_command(int argc, char** argv) {
   }
   print("Notching table of the " + took + "\n");
   print(
-      "Mid-gear: lifting arm at " + degrees(degrees_from_radians(mid.angle)) +
+      "Mid-gear: lifting arm at " + degrees(degrees_from_radians(input.mid_gear_angle)) +
       " deg to the horizontal (positive downwards); equal leads set at " + degrees(o.equal_lead_deg) +
       " deg.\nSettings in degrees from mid-gear (positive downwards); events in % of the stroke, lengths in "
       "the engine's unit.\n\n");

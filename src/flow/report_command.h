@@ -24,7 +24,8 @@ bool is_report_command(int argc, char** argv);
 int run_report_command(int argc, char** argv);
 
 // The record the program's engine selection loads for this name, from the
-// records of the file in their order: the first whose name agrees with it
+// records of the file in their order (selected_record, record_file.h): the
+// one of exactly that name, otherwise the first whose name agrees with it
 // in the first four characters (a shorter name must match exactly, its
 // terminator taking part). Empty when none does.
 std::optional<EngineRecord> select_stored_engine(const std::vector<EngineRecord>& records, const char* name);

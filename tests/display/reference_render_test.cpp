@@ -169,14 +169,14 @@ TEST_F(Reference, LinkageDiagram) {
   expect_matches_reference(framebuffer(), "linkage_diagram");
 }
 
-struct ScreenSize {
+struct ReferenceSize {
   int width, height;
   const char* suffix;  // of the reference's name
 };
-constexpr ScreenSize screen_sizes[] = {{640, 480, ""}, {480, 960, "_480x960"}, {1000, 480, "_1000x480"}};
+constexpr ReferenceSize reference_sizes[] = {{640, 480, ""}, {480, 960, "_480x960"}, {1000, 480, "_1000x480"}};
 
 TEST_F(Reference, SummaryAtOtherSizes) {
-  for (const ScreenSize& size : screen_sizes) {
+  for (const ReferenceSize& size : reference_sizes) {
     if (size.width == 640) continue;  // the summary's own reference above
     SCOPED_TRACE(size.suffix);
     Framebuffer at_key;
@@ -192,7 +192,7 @@ TEST_F(Reference, DimensionScreen) {
   // The third dimension with 12.5 typed into its field, as it stands when
   // Enter is pressed; Enter keeps every other value and the name.
   const std::string edit_keys = "\r\r12.5\r" + std::string(dimension_count - 3, '\r') + "\r";
-  for (const ScreenSize& size : screen_sizes) {
+  for (const ReferenceSize& size : reference_sizes) {
     SCOPED_TRACE(size.width);
     Framebuffer at_enter;
     ASSERT_EQ(run_review(engine, edit_keys, size.width, size.height,

@@ -1,22 +1,16 @@
-// Every text of the result screens, the dimension screen and the lifting-arm
-// adjustment stays inside its panel at screen sizes from the smallest to
+// Every text of the result screens, the notching table, the dimension
+// screen and the lifting-arm adjustment stays inside its panel at screen sizes from the smallest to
 // the largest the program accepts, 4:3 or not, with the widest figures,
 // the longest name and fields typed to their limits.
 #include <string>
 
+#include "display/notching_screen.h"
+#include "examples/sample_engines.h"
 #include "screens_fixture.h"
 
 namespace {
 
 using namespace display_test;
-
-struct Size {
-  int width, height;
-};
-
-// 64 to 8192 pixels each way, square, tall, wide and odd.
-constexpr Size sizes[] = {{640, 480}, {480, 960},  {800, 800},  {1000, 480}, {64, 64},    {64, 8192},
-                          {8192, 64}, {333, 1001}, {1500, 210}, {1024, 768}, {8192, 8192}};
 
 class ScreenSizes : public ScreenTest {
  protected:
@@ -31,7 +25,7 @@ class ScreenSizes : public ScreenTest {
 
 TEST_F(ScreenSizes, SummaryTextsStayInTheirPanels) {
   const EngineRecord engine = widest_engine();
-  for (const Size s : sizes) {
+  for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     open_sized_screen(s.width, s.height, "x");
     show_summary(engine, 1);
@@ -41,13 +35,41 @@ TEST_F(ScreenSizes, SummaryTextsStayInTheirPanels) {
 
 TEST_F(ScreenSizes, AnimationTextsStayInTheirPanels) {
   const EngineRecord engine = widest_engine();
-  for (const Size s : sizes) {
+  for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     open_sized_screen(s.width, s.height, "");
     AnimationState state = start_animation(engine);
     gear_state.crank_index = 40;
     draw_animation_frame(engine, state);
     EXPECT_TRUE(texts_stay_in_their_panels(animation_panels(state), graph_labels()));
+  }
+}
+
+TEST_F(ScreenSizes, NotchingTableTextsStayInTheirPanels) {
+  // The widest figures under the longest name; and a gear that locks at the
+  // ends of the range, whose rows say so in words.
+  EngineRecord locking = widest_engine();
+  locking.gear = sample_engines::five_inch_gauge();
+  locking.gear.hanger_length = 1.0;
+  locking.gear.weighshaft_dx = 8.0;
+  for (const ScreenSize s : screen_sizes) {
+    for (EngineRecord engine : {widest_engine(), locking}) {
+      SCOPED_TRACE(testing::Message() << s.width << " x " << s.height << ", " << record_name(engine)
+                                      << (engine.gear == locking.gear ? " locking" : ""));
+      reset_gear_state();
+      sweep_gear(engine, engine.gear == locking.gear ? 10 : 20);
+      open_sized_screen(s.width, s.height, "");
+      NotchingScreen screen(2);
+      start_notching_screen(screen, engine);
+      recompute_notching_screen(screen);
+      draw_notching_screen(screen);
+      std::vector<ScreenPanel> panels{
+          screen_panel("title", screen.title_panel), screen_panel("table", screen.table_panel),
+          screen_panel("merit", screen.merit_panel), screen_panel("keys", screen.keys_panel)};
+      for (size_t k = 0; k < screen.plot_panels.size(); ++k)
+        panels.push_back(screen_panel(("plot " + std::to_string(k)).c_str(), screen.plot_panels[k]));
+      EXPECT_TRUE(texts_stay_in_their_panels(panels));
+    }
   }
 }
 
@@ -60,7 +82,7 @@ TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
   edit_keys += "MWMWMWMWMWMWMW\r";
   const int rename_enter = 1 + 10 * dimension_count + 14;  // keys read before it
   EngineRecord engine = widest_engine();
-  for (const Size s : sizes) {
+  for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     int checked = 0;
     const int status = run_review(engine, edit_keys, s.width, s.height, [&](int read) {
@@ -83,7 +105,7 @@ TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
 TEST_F(ScreenSizes, LiftingArmAdjustmentTextsStayInTheirPanel) {
   EngineRecord engine = widest_engine();
   current_record = engine;
-  for (const Size s : sizes) {
+  for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     open_sized_screen(s.width, s.height, "-12.345678 ");
     ASSERT_EQ(test_support::run_to_end([] { engine_dialog(adjust_lifting_arm); }), -1);

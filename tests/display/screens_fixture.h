@@ -53,6 +53,15 @@ inline void open_sized_screen(int width, int height, const std::string& keys, st
   record_text_ink(true);
 }
 
+struct ScreenSize {
+  int width, height;
+};
+// 64 to 8192 pixels each way, 4:3 larger and smaller, square, tall, wide
+// and odd: the sizes every text is checked at.
+constexpr ScreenSize screen_sizes[] = {{640, 480},  {480, 960},  {800, 800},   {1000, 480},
+                                       {64, 64},    {64, 8192},  {8192, 64},   {333, 1001},
+                                       {1500, 210}, {1024, 768}, {8192, 8192}, {320, 240}};
+
 // A 29-character name, the longest a record holds, in wide letters.
 inline const char* longest_name() { return "mWmWmWmWmWmWmWmWmWmWmWmWmWmWm"; }
 

@@ -87,6 +87,7 @@ class WhatIfScreenTest : public ScreenTest {
 
   void TearDown() override {
     record_text_ink(false);
+    set_screen_size(640, 480);
     ScreenTest::TearDown();
   }
 
@@ -142,9 +143,38 @@ TEST_F(WhatIfScreenTest, EachDimensionStepsByWhatSuitsIt) {
     EXPECT_EQ(screen->changes.size(), c.changes);
     for (int i = 0; i < dimension_count; ++i)
       if (i != c.dimension) {
-        EXPECT_EQ(dimension_value(screen->gear, i), dimension_value(screen->original, i)) << i;
+        EXPECT_EQ(dimension_value(screen->gear, i), dimension_value(screen->original(), i)) << i;
       }
-    EXPECT_EQ(screen->gear.spare, screen->original.spare);
+    EXPECT_EQ(screen->gear.spare, screen->original().spare);
+  }
+}
+
+TEST(WhatIfSteps, ALengthStepsByItsThrowOrWhatStandsInForIt) {
+  // The hanger's step, from gears whose throw or crank radius may not give
+  // one: each falls back to the next size, never to a step of nothing.
+  constexpr double tiniest = std::numeric_limits<double>::denorm_min();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    double ecc_throw, crank_radius;
+    int power;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a hundredth of the throw, rounded down", 0.5, 1.5, 0, 0.005},
+      {"ten times smaller", 0.5, 1.5, -1, 0.0005},
+      {"no throw: the crank radius", 0, 1.5, 0, 0.01},
+      {"a throw with no hundredth: the crank radius", tiniest, 1.5, -1, 0.001},
+      {"a throw that is not a number", std::nan(""), 1.5, 0, 0.01},
+      {"neither: a hundredth of 1", -inf, 0, 0, 0.01},
+      {"a huge throw", 2e300, 1.5, 0, 2e298},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GearModel g = sample_engines::five_inch_gauge();
+    g.ecc_throw = c.ecc_throw;
+    g.crank_radius = c.crank_radius;
+    EXPECT_EQ(dimension_step(9, g, c.power), c.expected);
   }
 }
 
@@ -202,7 +232,8 @@ TEST_F(WhatIfScreenTest, TypedValuesAreTakenOrRefused) {
     use(sample_engines::five_inch_gauge());
     run(pick(c.dimension) + "\r" + c.value_keys + esc);
     EXPECT_EQ(dimension_value(screen->gear, c.dimension), c.expected);
-    EXPECT_EQ(screen->changes.size(), dimension_value(screen->original, c.dimension) == c.expected ? 0u : 1u);
+    EXPECT_EQ(screen->changes.size(),
+              dimension_value(screen->original(), c.dimension) == c.expected ? 0u : 1u);
     if (c.message != nullptr) {
       EXPECT_TRUE(drew(c.message));
     }
@@ -215,7 +246,7 @@ TEST_F(WhatIfScreenTest, TypedValuesAreTakenOrRefused) {
     screen->selected = 9;
     EXPECT_FALSE(take_typed_value(*screen, bad));
     EXPECT_EQ(screen->message, "not a finite number: refused");
-    EXPECT_EQ(screen->gear, screen->original);
+    EXPECT_EQ(screen->gear, screen->original());
   }
 }
 
@@ -240,7 +271,7 @@ TEST_F(WhatIfScreenTest, UndoRestoresTheTableAndTheScreenExactly) {
 
   // Every change undone: the table and the whole screen as they began.
   run("A" + pick(0) + esc);
-  EXPECT_EQ(screen->gear, screen->original);
+  EXPECT_EQ(screen->gear, screen->original());
   EXPECT_TRUE(screen->changes.empty());
   EXPECT_TRUE(same_rows(screen->table.rows, at_start));
   EXPECT_EQ(framebuffer().pixels, start_screen_pixels.pixels);
@@ -293,7 +324,7 @@ TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {
 
   const std::optional<GearModel> kept = run(pick(9) + right + pick(11) + typed("0.02") + "K");
   ASSERT_TRUE(kept);
-  GearModel expected = screen->original;
+  GearModel expected = screen->original();
   expected.hanger_length = 3.755;
   expected.lifting_pin_circ = 0.02;
   EXPECT_EQ(*kept, expected);
@@ -323,13 +354,14 @@ TEST_F(WhatIfScreenTest, EveryTextStaysInItsPanel) {
       {"locked part way, a number half typed", sample_engines::five_inch_gauge(),
        pick(6) + typed("8") + pick(9) + typed("1") + "1" + std::string(1, esc)},
   };
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+  for (const ScreenSize size : screen_sizes) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(w));
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height));
       use(c.gear);
       set_record_name(engine, longest_name());
       screen->table.engine_name = longest_name();
-      open_sized_screen(w, h, c.keys + esc);
+      open_sized_screen(size.width, size.height, c.keys + esc);
       const int end = test_support::run_to_end([&] { run_what_if_screen(*screen); });
       EXPECT_EQ(end, -1);
       std::vector<ScreenPanel> panels{

@@ -291,6 +291,8 @@ TEST_F(ReportTest, BadArgumentsGiveTheUsageAndStatus2) {
   const Case cases[] = {
       {{"--report"}, "--report needs a value"},
       {{"--report="}, "--report needs a value"},
+      {{"--report", "--csv"}, "--report needs a value"},
+      {{"--motion", "Jubi", "--angle", "--equal-lead", "5"}, "--angle needs a value"},
       {{"--report", "Jubi", "--angles", "1:2"}, "--angles wants FROM:TO:STEP"},
       {{"--report", "Jubi", "--angles", "a:2:1"}, "--angles wants FROM:TO:STEP"},
       {{"--report", "Jubi", "--angles", "1:2:3:4"}, "--angles wants FROM:TO:STEP"},
