@@ -266,7 +266,7 @@ int run_report_command(int argc, char** argv) {
     question.gear = input.gear;
     question.mid_gear_angle = input.mid_gear_angle;
     question.lifting_arm_angle = radians_from_degrees(*o.angle_deg);
-    question.direction = crank_direction_at(question.lifting_arm_angle);
+    question.direction = crank_direction_for_setting(question.lifting_arm_angle);
     if (!sweep(question, *work))
       return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle_deg) +
                             " deg: " + lock_text(work->failure));
