@@ -121,8 +121,8 @@ void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
     for (size_t k = 0; k < end_columns.size(); ++k)
       figure_right(p, at(left + end_columns[k].right_px), v, end_columns[k].format, figures[k]);
   }
-  const std::array<std::optional<double>, 4> link{row.die_slip, row.link_angle_min * degrees_per_radian,
-                                                  row.link_angle_max * degrees_per_radian, row.valve_travel};
+  const std::array<std::optional<double>, 4> link{row.die_slip, degrees_from_radians(row.link_angle_min),
+                                                  degrees_from_radians(row.link_angle_max), row.valve_travel};
   for (size_t k = 0; k < link_columns.size(); ++k)
     figure_right(p, at(link_columns[k].right_px), v, link_columns[k].format, link[k]);
 }
@@ -151,7 +151,7 @@ void draw_table(NotchingScreen& s) {
   for (int k = s.first_row; k < last; ++k) draw_row(p, s.rows[k], row_v(k - s.first_row), lines.pitch);
 
   set_colour(blue);
-  const double pass_deg = s.pass_angle_rad.value_or(0) * degrees_per_radian;
+  const double pass_deg = degrees_from_radians(s.pass_angle_rad.value_or(0));
   panel_printf(p, at(marker_px + 2), status_v, range_format, s.range.from_deg, s.range.to_deg,
                s.range.step_deg, pass_deg, s.equal_lead_deg);
   if (count > s.visible_rows) text_right(p, at(table_px - 4), status_v, shown_rows_text(s).c_str());

@@ -208,7 +208,7 @@ void locked_marks(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
 
 void pass_mark(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
   if (!s.pass_angle_rad) return;
-  const double u = a.u(*s.pass_angle_rad * degrees_per_radian);
+  const double u = a.u(degrees_from_radians(*s.pass_angle_rad));
   set_colour(white);
   set_line_style(user_line, 0xFF18, norm_width);
   panel_move_to(p, u, a.v0);

@@ -253,7 +253,7 @@ void draw_table(WhatIfScreen& s) {
   }
   for (int k = t.first_row; k < last; ++k) draw_row(s, p, t.rows[k], row_v(k - t.first_row), lines.pitch);
 
-  const double pass_deg = t.pass_angle_rad.value_or(0) * degrees_per_radian;
+  const double pass_deg = degrees_from_radians(t.pass_angle_rad.value_or(0));
   switch (s.trial.stop) {
     case TrialStop::none:
       set_colour(blue);

@@ -144,7 +144,7 @@ void draw_gear_picture(WhatIfScreen& s) {
   Panel& p = s.picture_panel;
   draw_panel(p, 0.02, 0.19, 0.36, 0.25, blue, cyan);  // blue text
   const TextLines lines = text_lines(p, 2);
-  panel_printf(p, 0.03, lines.v(0), picture_title, s.table.pass_angle_rad.value_or(0) * degrees_per_radian);
+  panel_printf(p, 0.03, lines.v(0), picture_title, degrees_from_radians(s.table.pass_angle_rad.value_or(0)));
   const bool changed = !(s.gear == s.original());
   if (changed) {
     set_colour(white);

@@ -194,3 +194,41 @@ TEST_F(NotchingScreenTest, TheScreenFitsOtherSizes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The setting as "results.txt" writes it in its header: "%5.1f" of the
+// lifting-arm angle held in radians.
+std::string setting_in_results_file() {
+  const std::string text = test_support::read_file("results.txt");
+  const size_t at = text.find("Lifting arm at ");
+  std::string figure = text.substr(at + 15, 5);
+  figure.erase(0, figure.find_first_not_of(' '));
+  return figure;
+}
+
+}  // namespace
+
+// The screen's own line names the pass's setting with the digit the results
+// file and the summary show, also for settings such as 7.25 degrees whose
+// last decimal the two ways of turning radians into degrees round apart.
+TEST_F(NotchingScreenTest, TheStatusLineNamesThePassAsTheResultsFileDoes) {
+  for (double typed : {7.25, 12.45, -20.95, 20.15}) {
+    SCOPED_TRACE(typed);
+    reset_gear_state();
+    sweep_gear(engine, typed, typed < 0 ? -1 : 1);
+    const std::string expected = "the pass: " + setting_in_results_file() + " deg";
+
+    start_screen("M");
+    NotchingScreen screen;
+    start_notching_screen(screen, engine);
+    recompute_notching_screen(screen);
+    record_text_ink(true);
+    draw_notching_screen(screen);
+    std::string status;
+    for (const TextInk& t : recorded_text_ink())
+      if (t.text.starts_with("Settings ")) status = t.text;
+    record_text_ink(false);
+    EXPECT_NE(status.find(expected), std::string::npos) << status;
+  }
+}
