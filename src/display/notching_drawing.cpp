@@ -198,12 +198,8 @@ void draw_keys(NotchingScreen& s) {
 }  // namespace
 
 double layout_px(double px_at_640) {
-  // The letters grow with the smaller of the screen's two ratios to
-  // 640 x 480, as the graphics device scales them; the screen size is the
-  // largest column and row plus one.
-  const double across = (static_cast<double>(screen_max_x) + 1) / 640;
-  const double up = (static_cast<double>(screen_max_y) + 1) / 480;
-  return px_at_640 * std::min(across, up);
+  // The gaps grow with the letters, as the graphics device scales them.
+  return px_at_640 * size_factor();
 }
 
 TextLines text_lines(const Panel& p, double margin_px) {

@@ -76,13 +76,6 @@ Device& device() {
 
 GraphicsState& st() { return device().state; }
 
-// How much larger than 640 x 480 this screen is, along the tighter of its
-// two directions.
-double size_factor() {
-  const Framebuffer& s = device().screen;
-  return std::min(s.width / 640.0, s.height / 480.0);
-}
-
 int scaled_at_least_one(double pixels_at_640) {
   const double v = std::floor(pixels_at_640 * size_factor() + 0.5);
   return static_cast<int>(std::clamp(v, 1.0, 1000.0));
@@ -321,6 +314,11 @@ void set_line_style(int16_t style, uint16_t pattern, int16_t thickness) {
   st().line_style = style;
   if (style == user_line) st().user_pattern = pattern;
   st().line_thickness = thickness;
+}
+
+double size_factor() {
+  const Framebuffer& s = device().screen;
+  return std::min(s.width / 640.0, s.height / 480.0);
 }
 
 LineSettings get_line_settings() { return {st().line_style, st().user_pattern, st().line_thickness}; }

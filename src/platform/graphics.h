@@ -131,6 +131,10 @@ struct LineSettings {
   int16_t thickness;
 };
 LineSettings get_line_settings();
+// How much larger than 640 x 480 the texts, the thick lines and the line
+// patterns are drawn on this screen: the smaller of its two ratios to that
+// size, so a text that fits its panel at 640 x 480 fits it at any size.
+double size_factor();
 
 // --- drawing ----------------------------------------------------------------
 struct Point {
