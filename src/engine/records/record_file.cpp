@@ -205,8 +205,8 @@ std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_fi
   return records;
 }
 
-std::optional<EngineRecord> find_stored_record(const char* name) {
-  if (!record_state.record_file.is_open()) return std::nullopt;
+std::optional<EngineRecord> find_stored_record(const char* name, const char* data_file_name) {
+  ensure_open(or_empty(data_file_name));
   const Search found = find_record_named(record_fd(), stored_form(or_empty(name)));
   if (found.index < 0) return std::nullopt;
   return decode_record(found.bytes);
