@@ -350,8 +350,23 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     await page.waitFor('document.getElementById("status").textContent.includes("not a record file")', "the refusal");
     assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "the engines stay");
 
+    // A whole record file, but the question that it replace the engines
+    // kept here is declined: nothing changes.
+    const two = path.join(folder, "two.dat");
+    fs.writeFileSync(two, fs.readFileSync(samples).subarray(0, 2 * recordSize));
+    const declined = page.waitForEvent("Page.javascriptDialogOpening");
+    await page.send("DOM.setFileInputFiles", { nodeId, files: [two] });
+    assert.equal((await declined).type, "confirm");
+    await page.send("Page.handleJavaScriptDialog", { accept: false });
+    assert.equal(
+      await page.evaluate('Module.FS.readFile("/work/lkw_data.dat").length'),
+      kept.length,
+      "the engines stay in the program's folder when the question is declined"
+    );
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "and in the browser's storage");
+
     // One engine only: the sample file's second record. The page asks first,
-    // since the program is running, then starts again on the new file.
+    // then starts again on the new file.
     const one = path.join(folder, "one.dat");
     fs.writeFileSync(one, fs.readFileSync(samples).subarray(recordSize, 2 * recordSize));
     const asked = page.waitForEvent("Page.javascriptDialogOpening");
