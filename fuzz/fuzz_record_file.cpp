@@ -153,15 +153,31 @@ std::string name_from(const uint8_t* data, size_t size) {
   return name;
 }
 
+// The fuzzer's own working folder, removed when the run ends normally; a
+// run stopped by a finding leaves it with the file as it was.
+std::filesystem::path& working_folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+void remove_working_folder() {
+  std::error_code ec;
+  std::filesystem::current_path("/", ec);
+  std::filesystem::remove_all(working_folder(), ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Work in a folder of our own, in memory where there is one: every store
-  // and deletion is synced to the disk.
+  // and deletion is synced to the disk. The fuzzer reads its corpus folders
+  // after this, so they must be named by absolute paths.
   std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
                                                                    : std::filesystem::temp_directory_path();
   std::string pattern = (base / "lw_fuzz_XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) broken("no working folder");
+  working_folder() = pattern;
+  std::atexit(remove_working_folder);
   std::filesystem::current_path(pattern);
   // The program's console messages would drown the fuzzer's own report.
   std::fflush(stdout);

@@ -5,8 +5,9 @@
 #   scripts/web.sh              build, then serve at http://127.0.0.1:8080/
 #                               (LW_WEB_PORT names another port; Ctrl+C stops)
 #   scripts/web.sh build        build only; the page is build/web/site/
-#   scripts/web.sh test         build, then the browser test (chromium headless)
-#                               against the desktop program in build/test
+#   scripts/web.sh test         build, then the local server's test and the
+#                               browser test (chromium headless) against the
+#                               desktop program in build/test
 #   scripts/web.sh bench        the sweep as WebAssembly under node against the
 #                               same sweep built natively, and their ratio
 #   scripts/web.sh screenshot   the README's picture of the page, docs/web.png
@@ -44,7 +45,7 @@ case "${1:-serve}" in
     native_dir=${LW_NATIVE_BUILD:-$here/build/test}
     build_native "$native_dir"
     LW_WEB_SITE="$web/site" LW_NATIVE="$native_dir/src/flow/linkwright" \
-      node --test "$here/web/test/browser.test.js"
+      node --test "$here/web/test/serve.test.js" "$here/web/test/browser.test.js"
     ;;
   bench)
     build_web

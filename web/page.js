@@ -176,7 +176,7 @@ recordInput.addEventListener("change", async function () {
   const question =
     "Load the " + bytes.length / recordSize + " engines of " + file.name + " in place of the " +
     Math.floor(keptCount) + " kept in this browser, and start Linkwright again?";
-  if (!programEnded && !window.confirm(question)) return;
+  if (!window.confirm(question)) return;
   Module.FS.writeFile(workFolder + "/" + recordFile, bytes);
   await Module.persistFiles();
   location.reload();

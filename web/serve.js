@@ -18,9 +18,19 @@ const types = {
 };
 
 // Resolves with the listening server; server.address().port is its port.
+// Only regular files that really lie below the folder are served: a name
+// that climbs out of it, a link that leads out of it, a folder or a name
+// the system cannot take (a NUL byte) is refused, never followed.
 function serve(folder, port) {
-  const root = path.resolve(folder);
+  let root;
+  try {
+    root = fs.realpathSync(path.resolve(folder));
+  } catch (error) {
+    return Promise.reject(error);
+  }
+  const below = (file) => file === root || file.startsWith(root + path.sep);
   const server = http.createServer(function (request, response) {
+    const notFound = () => response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
     let name;
     try {
       name = decodeURIComponent(new URL(request.url, "http://127.0.0.1").pathname);
@@ -28,22 +38,30 @@ function serve(folder, port) {
       response.writeHead(400).end();
       return;
     }
+    if (name.includes("\0")) {
+      response.writeHead(400).end();
+      return;
+    }
     if (name.endsWith("/")) name += "index.html";
     const file = path.join(root, path.normalize(name));
-    if (file !== root && !file.startsWith(root + path.sep)) {
+    if (!below(file)) {
       response.writeHead(403).end();
       return;
     }
-    fs.readFile(file, function (error, data) {
-      if (error) {
-        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
-        return;
-      }
-      response.writeHead(200, {
-        "Content-Type": types[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-store",
+    fs.realpath(file, function (error, real) {
+      if (error) return notFound();
+      if (!below(real)) return response.writeHead(403).end();
+      fs.stat(real, function (error, info) {
+        if (error || !info.isFile()) return notFound();
+        fs.readFile(real, function (error, data) {
+          if (error) return notFound();
+          response.writeHead(200, {
+            "Content-Type": types[path.extname(real)] || "application/octet-stream",
+            "Cache-Control": "no-store",
+          });
+          response.end(data);
+        });
       });
-      response.end(data);
     });
   });
   return new Promise(function (resolve, reject) {

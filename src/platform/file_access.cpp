@@ -253,9 +253,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     release();
     fd_ = other.fd_;
-    path_ = std::move(other.path_);
     other.fd_ = -1;
-    other.path_.clear();
   }
   return *this;
 }
@@ -264,14 +262,12 @@ int FileHandle::close() {
   if (fd_ < 0) return 0;
   const int fd = fd_;
   fd_ = -1;
-  path_.clear();
   return close_file(fd);
 }
 
 int FileHandle::take() {
   const int fd = fd_;
   fd_ = -1;
-  path_.clear();
   return fd;
 }
 
@@ -280,7 +276,6 @@ void FileHandle::release() {
   state().names.erase(fd_);
   ::close(fd_);
   fd_ = -1;
-  path_.clear();
 }
 
 // --- whole reads and writes -----------------------------------------------------
@@ -353,7 +348,7 @@ FileHandle create_new_file(const std::string& path, std::string& new_name) {
   for (int attempt = 0; attempt < new_name_attempts; ++attempt) {
     new_name = attempt == 0 ? base : base + std::to_string(attempt);
     const int fd = open_file(new_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) return FileHandle(fd, new_name);
+    if (fd >= 0) return FileHandle(fd);
     if (errno != EEXIST) return FileHandle();
   }
   errno = EEXIST;
@@ -424,7 +419,7 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
   if (options.keep_open) {
     const int fd = file.take();
     state().names[fd] = path;
-    result.file = FileHandle(fd, path);
+    result.file = FileHandle(fd);
   }
   return result;
 }

@@ -41,7 +41,7 @@ int close_file(int fd);
 class FileHandle {
  public:
   FileHandle() = default;
-  FileHandle(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  explicit FileHandle(int fd) : fd_(fd) {}
   ~FileHandle() { release(); }
   FileHandle(FileHandle&& other) noexcept { *this = std::move(other); }
   FileHandle& operator=(FileHandle&& other) noexcept;
@@ -50,8 +50,6 @@ class FileHandle {
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
-  // The name it was opened by.
-  const std::string& path() const { return path_; }
   // Counted; the descriptor is gone afterwards either way.
   int close();
   // Not counted, never fails.
@@ -61,7 +59,6 @@ class FileHandle {
 
  private:
   int fd_ = -1;
-  std::string path_;
 };
 
 // Writes all of size bytes, going on after partial writes; false with errno.

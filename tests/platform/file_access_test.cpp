@@ -3,8 +3,11 @@
 // file all at once, whatever stands under the name.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -183,6 +186,26 @@ TEST_F(FileAccess, WhatStandsUnderTheNameDecidesWhatIsReplaced) {
   EXPECT_EQ(replace_file("pipe", std::string_view("x")).stage, ReplaceStage::create);
   EXPECT_TRUE(fs::is_fifo("pipe"));
   EXPECT_EQ(entries(), 4);  // no new file left beside them
+}
+
+// A device under the name is never replaced, nor written to; a link to one
+// is replaced itself. The device is a node of the null device made in the
+// test's own folder, so even a seam that went wrong could touch nothing
+// outside it.
+TEST_F(FileAccess, ADeviceUnderTheNameIsNeverReplaced) {
+  if (mknod("device", S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  fs::create_symlink("device", "link");
+  const ReplaceResult r = replace_file("device", std::string_view("x"));
+  EXPECT_EQ(r.stage, ReplaceStage::create);
+  EXPECT_EQ(r.error, EEXIST);
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status("device")));
+
+  EXPECT_TRUE(replace_file("link", std::string_view("new")).ok());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("link")));
+  EXPECT_EQ(read_file("link"), "new");
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status("device")));
+  EXPECT_EQ(entries(), 2);
 }
 
 // A new file left by a crash does not stand in the way of the next change.

@@ -226,5 +226,50 @@ TEST_F(Text, ScalesAlongTheTighterDirectionOfTheScreen) {
   }
 }
 
+// The ink a text records is the box of every pixel it drew, and only of
+// those on the screen: thin and thick strokes, reading upwards, cut by the
+// viewport or by the screen's edge, or wholly off the screen (no ink).
+TEST_F(Text, TheRecordedInkIsTheBoxOfThePixelsTheTextDrew) {
+  struct Case {
+    const char* what;
+    int width, height;
+    int16_t direction;
+    int left, top, right, bottom;  // the viewport
+    bool clip;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"thin", 640, 480, horiz_dir, 0, 0, 639, 479, true, 30, 40},
+      {"thick", 1920, 1440, horiz_dir, 0, 0, 1919, 1439, true, 30, 40},
+      {"upwards", 640, 480, vert_dir, 0, 0, 639, 479, true, 300, 100},
+      {"cut by the viewport", 640, 480, horiz_dir, 100, 100, 180, 140, true, -20, 5},
+      {"cut by the screen's edge", 640, 480, horiz_dir, 0, 0, 639, 479, false, 560, 470},
+      {"off the screen", 640, 480, horiz_dir, 0, 0, 639, 479, false, 700, 10},
+  };
+  const char* text = "Lifting arm 12.5";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_screen(c.width, c.height);
+    normal_text();
+    set_text_style(small_font, c.direction, user_char_size);
+    set_colour(white);
+    set_viewport(c.left, c.top, c.right, c.bottom, c.clip);
+    record_text_ink(true);
+    out_text_xy(c.x, c.y, text);
+    const std::vector<TextInk> ink = recorded_text_ink();
+    record_text_ink(false);
+    ASSERT_EQ(ink.size(), 1u);
+    EXPECT_EQ(ink[0].text, text);
+    EXPECT_EQ(ink[0].x, c.left + c.x);
+    EXPECT_EQ(ink[0].y, c.top + c.y);
+    const Box drawn = box_of(pixels_not(black));
+    EXPECT_EQ((Box{ink[0].left, ink[0].top, ink[0].right, ink[0].bottom}), drawn);
+    EXPECT_EQ(ink[0].empty(), drawn.right < drawn.left);
+  }
+  // Off, nothing is recorded.
+  out_text_xy(10, 10, text);
+  EXPECT_TRUE(recorded_text_ink().empty());
+}
+
 }  // namespace
 }  // namespace platform_test

@@ -49,8 +49,12 @@ const recordSize = 178;
 const toSummary = "Gaug\rYNN15\r 2";
 const saveAndQuit = " 4SYWebTest1\r6";
 
+// Every scratch folder made goes when the test ends.
+const scratchFolders = [];
 function scratchFolder(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), "lkw-web-" + name + "-"));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "lkw-web-" + name + "-"));
+  scratchFolders.push(folder);
+  return folder;
 }
 
 // The desktop program headless in a fresh folder with this record file and
@@ -66,7 +70,10 @@ function runNative(keys, size, recordFile = samples) {
   );
   if (run.error) throw run.error;
   const shots = fs.readdirSync(path.join(dir, "shots")).filter((f) => f.endsWith(".png")).sort();
-  const shot = (n) => decodePng(fs.readFileSync(path.join(dir, "shots", shots[n - 1])));
+  const shot = (n) => {
+    const png = fs.readFileSync(path.join(dir, "shots", shots[n - 1]));
+    return { ...decodePng(png), png };
+  };
   return {
     dir,
     status: run.status,
@@ -78,7 +85,8 @@ function runNative(keys, size, recordFile = samples) {
 }
 
 // Pixel for pixel, colour by colour; on a difference the browser's picture
-// is kept in the test output folder and the first difference named.
+// and the desktop's are kept in the test output folder and the first
+// difference named.
 function assertSameScreen(actual, expected, name) {
   assert.equal(actual.width + "x" + actual.height, expected.width + "x" + expected.height, name + ": size");
   let differing = 0;
@@ -98,10 +106,10 @@ function assertSameScreen(actual, expected, name) {
     const x = first % expected.width;
     const y = Math.floor(first / expected.width);
     const colour = (img) => Array.from(img.rgba.subarray(4 * first, 4 * first + 4)).join(",");
-    if (actual.png) {
-      fs.mkdirSync(outputDir, { recursive: true });
-      fs.writeFileSync(path.join(outputDir, name + ".png"), actual.png);
-    }
+    // The scratch folders go at the end, so the desktop's picture is kept too.
+    fs.mkdirSync(outputDir, { recursive: true });
+    if (actual.png) fs.writeFileSync(path.join(outputDir, name + ".png"), actual.png);
+    if (expected.png) fs.writeFileSync(path.join(outputDir, name + ".desktop.png"), expected.png);
     assert.fail(
       name + ": " + differing + " pixels differ, the first at (" + x + ", " + y + "): browser " + colour(actual) +
         ", desktop " + colour(expected)
@@ -223,7 +231,7 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
   t.after(async function () {
     await browser.close();
     server.close();
-    fs.rmSync(downloadFolder, { recursive: true, force: true });
+    for (const folder of scratchFolders) fs.rmSync(folder, { recursive: true, force: true });
   });
   await page.send("Page.enable");
   await page.send("Runtime.enable");
@@ -332,7 +340,6 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
 
   await t.test("a record file from the computer replaces the engines kept in the browser", async function () {
     const folder = scratchFolder("upload");
-    t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
     const { root } = await page.send("DOM.getDocument");
     const { nodeId } = await page.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#record-file" });
 
@@ -343,8 +350,23 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     await page.waitFor('document.getElementById("status").textContent.includes("not a record file")', "the refusal");
     assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "the engines stay");
 
+    // A whole record file, but the question that it replace the engines
+    // kept here is declined: nothing changes.
+    const two = path.join(folder, "two.dat");
+    fs.writeFileSync(two, fs.readFileSync(samples).subarray(0, 2 * recordSize));
+    const declined = page.waitForEvent("Page.javascriptDialogOpening");
+    await page.send("DOM.setFileInputFiles", { nodeId, files: [two] });
+    assert.equal((await declined).type, "confirm");
+    await page.send("Page.handleJavaScriptDialog", { accept: false });
+    assert.equal(
+      await page.evaluate('Module.FS.readFile("/work/lkw_data.dat").length'),
+      kept.length,
+      "the engines stay in the program's folder when the question is declined"
+    );
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(kept), "and in the browser's storage");
+
     // One engine only: the sample file's second record. The page asks first,
-    // since the program is running, then starts again on the new file.
+    // then starts again on the new file.
     const one = path.join(folder, "one.dat");
     fs.writeFileSync(one, fs.readFileSync(samples).subarray(recordSize, 2 * recordSize));
     const asked = page.waitForEvent("Page.javascriptDialogOpening");

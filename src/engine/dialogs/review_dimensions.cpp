@@ -84,7 +84,7 @@ bool all_dimensions_zero(const GearModel& gear) {
 // that is not zero: a real engine, which the empty-record ending must never
 // take with it.
 bool stored_engine_has_values(const std::string& name) {
-  const std::optional<EngineRecord> stored = find_stored_record(name.c_str());
+  const std::optional<EngineRecord> stored = find_stored_record(name.c_str(), data_file_name);
   return stored && !all_dimensions_zero(stored->gear);
 }
 

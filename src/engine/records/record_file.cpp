@@ -82,7 +82,7 @@ void open_record_file(const char* data_file_name) {
   // opening still returns, and the check below refuses it.
   const int fd = file_access::open_file(data_file_name, O_RDWR | O_NONBLOCK);
   if (fd >= 0) {
-    FileHandle file(fd, data_file_name);
+    FileHandle file(fd);
     if (file_access::stat_file(fd, info) != 0) end_after_stderr_report(1, read_failed_text);
     refuse_unless_regular(data_file_name, info.st_mode);
     record_state.record_file = std::move(file);
@@ -98,7 +98,7 @@ void open_record_file(const char* data_file_name) {
   // not be opened for update (or a link to nowhere) is never truncated.
   const int created = file_access::open_file(data_file_name, O_RDWR | O_CREAT | O_EXCL, 0666);
   if (created < 0) end_after_stderr_report(1, create_failed_text);
-  FileHandle file(created, data_file_name);
+  FileHandle file(created);
   // The new name must survive a power cut with the file.
   if (file_access::sync_folder(file_access::folder_of(data_file_name)) != 0)
     end_after_stderr_report(1, create_failed_text);
@@ -183,7 +183,7 @@ std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_fi
     failure = std::string("cannot open ") + data_file_name + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  FileHandle file(fd, data_file_name);
+  FileHandle file(fd);
   struct stat info{};
   if (file_access::stat_file(fd, info) != 0) {
     failure = std::string("cannot read ") + data_file_name + ": " + std::strerror(errno);
@@ -205,8 +205,8 @@ std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_fi
   return records;
 }
 
-std::optional<EngineRecord> find_stored_record(const char* name) {
-  if (!record_state.record_file.is_open()) return std::nullopt;
+std::optional<EngineRecord> find_stored_record(const char* name, const char* data_file_name) {
+  ensure_open(or_empty(data_file_name));
   const Search found = find_record_named(record_fd(), stored_form(or_empty(name)));
   if (found.index < 0) return std::nullopt;
   return decode_record(found.bytes);

@@ -5,10 +5,10 @@
 // Who reaches what: the dialogs change the file only through
 // record_file_op, which takes a one-letter operation; besides it the
 // engine selection reads the last listing's names (record_state.
-// record_names) and the empty-record ending asks find_stored_record, which
-// reads the open file. The command-line reports never use the open file:
-// they read a copy of the records with read_stored_records and pick one
-// with selected_record. The deletion itself is in record_deletion.h.
+// record_names) and the empty-record ending asks find_stored_record. The
+// command-line reports never use the open file: they read a copy of the
+// records with read_stored_records and pick one with selected_record. The
+// deletion itself is in record_deletion.h.
 //
 // Messages are console text; failures end the program with status 1, a
 // read failure included (never taken for the end of the file). Every store
@@ -63,8 +63,10 @@ std::optional<size_t> selected_record(const std::vector<EngineRecord>& records, 
 // when it cannot be opened or read or is not a regular file.
 std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file_name,
                                                              std::string& failure);
-// The stored record of exactly this name, if any (the file must be open).
-std::optional<EngineRecord> find_stored_record(const char* name);
+// The stored record of exactly this name, if any, in the record file
+// opened first if it is not open, as a deletion opens it: a check made
+// before a deletion reads the file the deletion changes.
+std::optional<EngineRecord> find_stored_record(const char* name, const char* data_file_name);
 void close_record();
 // At most the first 10 characters, byte by byte, a terminator ending it.
 int compare_names(const char* a, const char* b);

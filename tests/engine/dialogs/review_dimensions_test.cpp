@@ -231,6 +231,17 @@ TEST_F(ReviewDimensions, ZeroingAStoredEngineEndsButKeepsItsRecord) {
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
 }
 
+// The ending's look at the stored engine reads the file its deletion would
+// change, even where no selection left that file open.
+TEST_F(ReviewDimensions, ZeroingAStoredEngineKeepsItsRecordWithTheFileNotYetOpen) {
+  current_record = stored[1];
+  keys("Y" + all_zeros_pass() + "N");
+  ASSERT_FALSE(record_state.record_file.is_open());
+  EXPECT_EQ(run_to_end([] { engine_dialog(review_dimensions); }), 0);
+  EXPECT_TRUE(shows_in_order({"\n\n\n    EMPTY RECORD - returning to system ", "\n\n\nClose Window"}));
+  EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
+}
+
 TEST_F(ReviewDimensions, ZeroingAndRenamingToAnotherEngineKeepsThatEngine) {
   EXPECT_EQ(select_and_review("Beta", "Y" + all_zeros_pass("Alpha1") + "N"), 0);
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
