@@ -6,12 +6,12 @@
 
 #include "display/animation.h"
 #include "display/summary_screen.h"
-#include "engine/records/dimension_table.h"
+#include "records/dimension_table.h"
 #include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/dialogs/engine_dialog.h"
-#include "engine/records/dimension_table.h"
-#include "engine/records/engine_record.h"
-#include "engine/records/record_file.h"
+#include "dialogs/engine_dialog.h"
+#include "records/dimension_table.h"
+#include "records/engine_record.h"
+#include "records/record_file.h"
 #include "examples/sample_engines.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
@@ -23,7 +23,7 @@
 #include "panels/panel.h"
 #include "platform/console.h"
 #include "platform/console_screen.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 #include "platform/program_end.h"
 

@@ -15,14 +15,14 @@
 
 #include "display/notching_screen.h"
 #include "display/what_if_screen.h"
-#include "engine/records/dimension_table.h"
+#include "records/dimension_table.h"
 #include "examples/sample_engines.h"
 #include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 

@@ -4,7 +4,7 @@
 
 #include "panels/panel.h"
 #include "panels/panel_text.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 
 namespace {

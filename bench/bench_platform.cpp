@@ -9,9 +9,10 @@
 #include <limits>
 #include <string>
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
+#include "platform/display.h"
 #include "platform/headless.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 
 namespace {
 

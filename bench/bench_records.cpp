@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/records/engine_record.h"
-#include "engine/records/record_deletion.h"
-#include "engine/records/record_file.h"
+#include "records/engine_record.h"
+#include "records/record_deletion.h"
+#include "records/record_file.h"
 
 namespace {
 

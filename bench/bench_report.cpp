@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 #include "examples/sample_engines.h"
 
 extern char** environ;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/engine_record.h"
-#include "engine/records/record_file.h"
+#include "records/engine_record.h"
+#include "records/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
 #include "platform/program_end.h"

@@ -5,7 +5,7 @@
 //   hershey_embed OUTPUT.cpp NAME=FONT.jhf [NAME=FONT.jhf ...]
 //
 // Each NAME becomes `const StrokeFont NAME_stroke_font` (see
-// src/platform/stroke_font.h).
+// src/graphics/stroke_font.h).
 //
 // The .jhf format, one glyph per record, glyphs in character order from the
 // blank (code 32) on:
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
   std::fprintf(out, "// The Hershey Fonts were originally created by Dr. A. V. Hershey while\n");
   std::fprintf(out, "// working at the U. S. National Bureau of Standards. The format of the\n");
   std::fprintf(out, "// font data was originally created by James Hurt, Cognition, Inc.\n");
-  std::fprintf(out, "#include \"platform/stroke_font.h\"\n\n");
+  std::fprintf(out, "#include \"graphics/stroke_font.h\"\n\n");
   std::fprintf(out, "namespace {\n\n");
   for (const Font& f : fonts) write_font(out, f);
   std::fprintf(out, "}  // namespace\n\n");

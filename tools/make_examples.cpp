@@ -13,7 +13,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 #include "examples/sample_engines.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "flow/main_loop.h"
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
 #include "platform/persist.h"
 #include "platform/program_end.h"

@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 #include "panels/panel.h"
 
 // A joint as drawn, in linkage_panel coordinates.

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 // "Normal" text: the small stroked font, horizontal, 1 across and 3/2 up.
 inline void set_normal_text() {

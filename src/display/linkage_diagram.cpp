@@ -5,7 +5,7 @@
 #include "panels/panel.h"
 #include "panels/panel_text.h"
 #include "panels/screen.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 namespace {
 

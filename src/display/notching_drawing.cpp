@@ -14,7 +14,7 @@
 #include "display/notching_plots.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "model/core/angles.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "display/what_if_screen.h"
-#include "engine/records/record_file.h"
+#include "records/record_file.h"
 #include "model/gear_state.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "analysis/figures_of_merit.h"
 #include "analysis/notching_settings.h"
 #include "analysis/notching_table.h"
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 #include "panels/panel.h"
 
 // The steps the S and s keys go through, in degrees.

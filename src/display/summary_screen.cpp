@@ -8,7 +8,7 @@
 #include "display/display_text.h"
 #include "display/figure_text.h"
 #include "display/motion_graphs.h"
-#include "engine/records/dimension_table.h"
+#include "records/dimension_table.h"
 #include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "panels/panel_text.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 #include "panels/panel.h"
 
 // The summary's panels are program-wide, as the graph panel is

@@ -20,7 +20,7 @@
 #include "display/what_if_picture.h"
 #include "model/core/angles.h"
 #include "panels/panel_text.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 namespace {
 

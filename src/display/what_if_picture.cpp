@@ -11,7 +11,7 @@
 
 #include "display/notching_drawing.h"
 #include "panels/panel_text.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "model/core/angles.h"
 
 namespace {

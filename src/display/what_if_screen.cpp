@@ -10,7 +10,7 @@
 #include "display/what_if_dimensions.h"
 #include "display/what_if_drawing.h"
 #include "panels/entry_fields.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "flow/report_command.h"
 #include "panels/screen.h"
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "engine/records/dimension_table.h"
-#include "engine/records/record_file.h"
+#include "records/dimension_table.h"
+#include "records/record_file.h"
 #include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/dialogs/engine_dialog.h"
-#include "engine/records/record_file.h"
+#include "dialogs/engine_dialog.h"
+#include "records/record_file.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
 #include "model/core/angles.h"
@@ -21,7 +21,7 @@
 #include "panels/panel_text.h"
 #include "panels/screen.h"
 #include "platform/clock.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 

@@ -6,12 +6,12 @@
 #include "display/animation.h"
 #include "display/notching_screen.h"
 #include "display/summary_screen.h"
-#include "engine/dialogs/engine_dialog.h"
-#include "engine/records/record_file.h"
+#include "dialogs/engine_dialog.h"
+#include "records/record_file.h"
 #include "flow/kept_gear.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
 
 int16_t quit_requested = 0;

@@ -19,8 +19,8 @@
 #include "analysis/notching_report.h"
 #include "analysis/notching_settings.h"
 #include "analysis/notching_table.h"
-#include "engine/records/dimension_table.h"
-#include "engine/records/record_file.h"
+#include "records/dimension_table.h"
+#include "records/record_file.h"
 #include "model/core/angles.h"
 #include "model/core/model_core.h"
 

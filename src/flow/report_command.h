@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 
 // True when the command line asks for one of the reports (--report or
 // --motion anywhere in it); the rest of the program then has no part in it.

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "panels/entry_fields.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
 
 namespace {

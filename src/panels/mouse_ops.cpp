@@ -2,7 +2,7 @@
 // mouse driver. Pixel rows count downwards from the top of the screen.
 #include "panels/mouse_ops.h"
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/mouse.h"
 
 namespace {

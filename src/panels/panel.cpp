@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 namespace {
 

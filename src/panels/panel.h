@@ -5,7 +5,7 @@
 // corner. The fractions are of the screen start_graphics opened (screen.h).
 //
 // Drawing state: the drawing operations use the graphics device's current
-// colour, fill and line style (platform/graphics.h); what each one leaves
+// colour, fill and line style (graphics/device.h); what each one leaves
 // set is said at it, and callers rely on it.
 #pragma once
 

@@ -8,7 +8,7 @@
 
 #include "panels/panel.h"
 #include "panels/panel_text.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 namespace {
 

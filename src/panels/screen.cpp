@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
+#include "platform/display.h"
 #include "platform/program_end.h"
 
 int16_t screen_max_x = 0;

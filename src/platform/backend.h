@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 // The box a mouse position is confined to, as the program last set it; the
 // two ends of a limit may come in either order. Every backend keeps one.

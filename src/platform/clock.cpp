@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 
 #include "platform/backend.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 void delay(int milliseconds) {
   if (graphics_open()) backend().present(framebuffer());

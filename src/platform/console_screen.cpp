@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 
 namespace {
 

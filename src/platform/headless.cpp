@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/graphics.h"
-#include "platform/png.h"
+#include "graphics/device.h"
+#include "graphics/png.h"
 #include "platform/program_end.h"
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)

@@ -3,7 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/program_end.h"
 
 int getch() {

@@ -15,9 +15,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/keyboard.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "platform/program_end.h"
 #include "platform/sdl_keys.h"
 

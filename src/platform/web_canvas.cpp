@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/web_keys.h"
 
 namespace {

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/dimension_table.h"
-#include "engine/records/engine_record.h"
+#include "records/dimension_table.h"
+#include "records/engine_record.h"
 #include "model/core/angles.h"
 #include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
 #include "panels/panel.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "support/sample_gears.h"
 #include "support/test_support.h"
 

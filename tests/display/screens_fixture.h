@@ -15,8 +15,8 @@
 #include "display/motion_graphs.h"
 #include "display/summary_screen.h"
 #include "display_fixture.h"
-#include "engine/dialogs/engine_dialog.h"
-#include "engine/records/record_file.h"
+#include "dialogs/engine_dialog.h"
+#include "records/record_file.h"
 #include "support/script_backend.h"
 
 namespace display_test {

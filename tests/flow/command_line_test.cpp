@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "flow/flow_fixture.h"
-#include "platform/graphics.h"
-#include "platform/png.h"
+#include "graphics/device.h"
+#include "graphics/png.h"
 
 namespace flow_test {
 namespace {

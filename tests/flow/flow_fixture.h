@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 #include "flow/process_runner.h"
 #include "model/gear_model.h"
 #include "support/record_support.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/dialogs/engine_dialog.h"
-#include "engine/records/record_file.h"
+#include "dialogs/engine_dialog.h"
+#include "records/record_file.h"
 #include "examples/sample_engines.h"
 #include "flow/flow_fixture.h"
 

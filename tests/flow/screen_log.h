@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/dialogs/engine_dialog.h"
-#include "engine/records/dimension_table.h"
-#include "engine/records/record_file.h"
+#include "dialogs/engine_dialog.h"
+#include "records/dimension_table.h"
+#include "records/record_file.h"
 #include "flow/flow_fixture.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
@@ -26,7 +26,7 @@
 #include "panels/panel.h"
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 #include "platform/program_end.h"
 #include "support/script_backend.h"

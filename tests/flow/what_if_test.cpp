@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/dimension_table.h"
+#include "records/dimension_table.h"
 #include "flow/screen_log.h"
 
 namespace flow_test {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "flow/flow_fixture.h"
-#include "platform/graphics.h"
-#include "platform/png.h"
+#include "graphics/device.h"
+#include "graphics/png.h"
 #include "support/private_x_server.h"
 
 namespace flow_test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "panels/panel.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
 #include "platform/headless.h"
 #include "support/test_support.h"
 

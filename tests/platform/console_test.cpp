@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/graphics.h"
+#include "graphics/device.h"
+#include "platform/display.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/png.h"
-#include "screen_fixture.h"
+#include "graphics/png.h"
+#include "support/screen_fixture.h"
 
 namespace platform_test {
 namespace {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/png.h"
+#include "graphics/png.h"
 #include "platform/sdl_window.h"
 #include "support/private_x_server.h"
 #include "support/test_support.h"

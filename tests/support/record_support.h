@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/engine_record.h"
+#include "records/engine_record.h"
 
 namespace test_support {
 

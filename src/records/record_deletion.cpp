@@ -1,0 +1,76 @@
+#include "records/record_deletion.h"
+
+#include <cstring>
+
+#include "records/record_file.h"
+#include "records/record_io.h"
+#include "platform/console.h"
+#include "platform/program_end.h"
+
+using namespace record_io;
+using file_access::ReplaceStage;
+
+namespace {
+
+constexpr const char* nothing_to_delete_text = "No record to delete";
+constexpr const char* temp_open_failed_text = "Failed to open 'Temp' file";
+constexpr const char* data_open_failed_text = "Failed to open 'Data' file";
+constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
+
+// The scratch copy replaces the scratch name itself: a link standing there
+// is replaced, never followed, so no other file (the record file least of
+// all) is written through it.
+void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64_t whole_records) {
+  const int source = record_state.record_file.fd();
+  const file_access::ReplaceResult result = file_access::replace_file(
+      temp_file_name, [&](file_access::ContentSink& sink) {
+        auto mark = [&](int64_t index, RecordBytes& bytes) {
+          // The marker and its terminator over the start of the name; the
+          // rest of the record stays as it was.
+          if (index == deleted_index)
+            std::memcpy(bytes.data(), deleted_marker, std::strlen(deleted_marker) + 1);
+          return true;
+        };
+        return copy_records(source, sink, whole_records, mark);
+      });
+  switch (result.stage) {
+    case ReplaceStage::done: return;
+    case ReplaceStage::create:
+    case ReplaceStage::rename: end_after_stdout_text(1, "%s\n", temp_open_failed_text);
+    case ReplaceStage::source: end_after_stderr_report(1, read_failed_text, result.error);
+    case ReplaceStage::write:
+    case ReplaceStage::check:
+    case ReplaceStage::folder_sync: end_after_stderr_report(1, temp_write_failed_text, result.error);
+  }
+}
+
+}  // namespace
+
+void compact_record_file(const char* data_file_name, const char* temp_file_name,
+                         int64_t deleted_index, int64_t whole_records) {
+  write_scratch_copy(temp_file_name, deleted_index, whole_records);
+  const int source = record_state.record_file.fd();
+  replace_record_file(
+      data_file_name,
+      [&](file_access::ContentSink& sink) {
+        // Only the record being deleted is dropped: a record that a user
+        // really named like the marker stays.
+        auto keep = [&](int64_t index, RecordBytes&) { return index != deleted_index; };
+        return copy_records(source, sink, whole_records - 1, keep);
+      },
+      data_open_failed_text);
+}
+
+void delete_record(const char* name, const char* data_file_name, const char* temp_file_name) {
+  data_file_name = data_file_name != nullptr ? data_file_name : "";
+  temp_file_name = temp_file_name != nullptr ? temp_file_name : "";
+  if (!record_state.record_file.is_open()) open_record_file(data_file_name);
+
+  const Search found =
+      find_record_named(record_state.record_file.fd(), stored_form(name != nullptr ? name : ""));
+  if (found.index < 0) {
+    console_puts(nothing_to_delete_text);
+    return;
+  }
+  compact_record_file(data_file_name, temp_file_name, found.index, found.whole_records);
+}

@@ -1,0 +1,74 @@
+// The engine record file "lkw_data.dat": a headerless sequence of
+// EngineRecords in the order first stored, and the state this file owns:
+// the current record, the open file and the last listing.
+//
+// Who reaches what: the dialogs change the file only through
+// record_file_op, which takes a one-letter operation; besides it the
+// engine selection reads the last listing's names (record_state.
+// record_names) and the empty-record ending asks find_stored_record. The
+// command-line reports never use the open file: they read a copy of the
+// records with read_stored_records and pick one with selected_record. The
+// deletion itself is in record_deletion.h.
+//
+// Messages are console text; failures end the program with status 1, a
+// read failure included (never taken for the end of the file). Every store
+// and deletion replaces the file all at once and is on the disk before the
+// program goes on: a failure or a crash at any point leaves the file as it
+// was or as intended, never in between. Only a regular file (or a link to
+// one) is taken for the record file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/engine_record.h"
+#include "platform/file_access.h"
+
+constexpr const char* deleted_marker = "zzzzzz";
+
+// Counts are exact at any size of the file.
+using RecordCount = int64_t;
+
+struct RecordFileState {
+  file_access::FileHandle record_file;     // open for update between selection and menu
+  RecordCount record_count = 0;            // of the last listing
+  std::vector<std::string> record_names;   // of the last listing, sorted by compare_names
+};
+
+extern EngineRecord current_record;      // the engine in use
+extern const EngineRecord empty_record;  // all bytes zero
+extern RecordFileState record_state;
+
+// op: 'I' open, 'V' list, 'L' load (creating and storing a new record when
+// nothing matches), 'S' store, 'D' delete; any other letter closes the file.
+// Returns record_count after the operation.
+RecordCount record_file_op(const char* name, char op, const char* data_file_name,
+                           const char* temp_file_name);
+
+void open_record_file(const char* data_file_name);
+RecordCount list_records();
+// A stored name equal to the name typed loads that record; otherwise the
+// first whose first four characters agree. True when a new record was
+// created.
+bool load_record(const char* name);
+void store_record(const char* name, const char* data_file_name);
+// Which of these records (in file order) a typed name selects, as loading
+// selects: the one of exactly that name, otherwise the first whose first
+// four characters agree; none when neither does.
+std::optional<size_t> selected_record(const std::vector<EngineRecord>& records, const char* name);
+// Every whole record of the record file, for reading only: the file is
+// opened read-only and never changed. Empty, with the reason in failure,
+// when it cannot be opened or read or is not a regular file.
+std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file_name,
+                                                             std::string& failure);
+// The stored record of exactly this name, if any, in the record file
+// opened first if it is not open, as a deletion opens it: a check made
+// before a deletion reads the file the deletion changes.
+std::optional<EngineRecord> find_stored_record(const char* name, const char* data_file_name);
+void close_record();
+// At most the first 10 characters, byte by byte, a terminator ending it.
+int compare_names(const char* a, const char* b);
+
+void reset_record_state();  // closes the file and forgets the listing and current record

@@ -1,0 +1,88 @@
+// Whole-record reading and all-or-nothing writing shared by the operations
+// of the record file. A scan reads only whole records: a trailing fragment
+// shorter than a record (a damaged file) ends every scan and is never taken
+// for one. Every change of a file is made by replacing it whole (see
+// platform/file_access.h), so a failure or a crash at any point leaves the
+// file either as it was or as intended.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "records/engine_record.h"
+#include "platform/file_access.h"
+
+namespace record_io {
+
+// The error reports every operation of the record file may end with.
+constexpr const char* read_failed_text = "Failed to read 'Data' file";
+constexpr const char* write_failed_text = "Failed to write 'Data' file";
+
+// Reads the whole records of a file one after another from its start, in
+// large pieces.
+class RecordScanner {
+ public:
+  explicit RecordScanner(int fd);
+  // The next whole record; false at the end, at a fragment, or after a
+  // read failure (then failed() and error() tell).
+  bool next(RecordBytes& bytes);
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  // After the end: the bytes after the last whole record.
+  const std::string& fragment() const { return fragment_; }
+
+ private:
+  bool fill();
+  int fd_;
+  std::string buffer_;
+  size_t at_ = 0;
+  int64_t offset_ = 0;
+  bool end_ = false;
+  int error_ = 0;
+  std::string fragment_;
+};
+
+// A scan that could not read its file ends the program: the error report
+// of "Failed to read 'Data' file" with the reason, status 1. (Every failure
+// of the record file ends the program through platform/program_end.h: a
+// plain message as a line on stdout, or an error report on stderr.)
+void check_read(const RecordScanner& scan);
+
+// The name of an encoded record as record_name reads it.
+std::string name_of(const RecordBytes& bytes);
+
+// A name as it would stand in a record (at most 29 characters).
+std::string stored_form(const char* name);
+
+// The first record whose name is exactly name, the number of whole records
+// and the size of a fragment after them.
+struct Search {
+  int64_t index = -1;  // -1: none of that name
+  RecordBytes bytes{};
+  int64_t whole_records = 0;
+  size_t fragment_size = 0;
+};
+Search find_record_named(int fd, const std::string& name);
+
+// Replaces the record file (the file its name finally stands for, so a link
+// stays a link) with what writer gives, keeping the file's permission bits,
+// and makes the new file the open record file. A failure ends the program
+// with status 1: a new file that cannot be made with create_failed_text
+// when given (a plain message), every other failure with the error report
+// of "Failed to write 'Data' file", a writer's read failure with that of
+// "Failed to read 'Data' file". The old file stands as it was after any
+// failure but that of flushing its folder.
+void replace_record_file(const char* data_file_name, const file_access::ContentWriter& writer,
+                         const char* create_failed_text);
+
+// Copies the whole records of the file fd to the sink, each as
+// transform makes it (transform returns false to leave a record out), and
+// checks that the sink took exactly expected records; false otherwise (a
+// read failure with errno set, a count that differs with EIO). The bytes
+// after the last whole record go to fragment when given.
+bool copy_records(int fd, file_access::ContentSink& sink, int64_t expected,
+                  const std::function<bool(int64_t index, RecordBytes& bytes)>& transform,
+                  std::string* fragment = nullptr);
+
+}  // namespace record_io
