@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "model/gear_model.h"
-#include "model/gear_state.h"
+#include "model/core/model_core.h"
 
 // The die's place along the slot at position i (0..179) of the table; empty
 // for any other i and when the link's joints leave it undefined (a zero slot

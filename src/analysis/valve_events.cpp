@@ -59,11 +59,6 @@ std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, cons
   return found;
 }
 
-std::array<bool, event_slot_count> find_valve_events(const GearModel& gear,
-                                                     std::array<double, event_slot_count>& event_piston) {
-  return find_valve_events(gear, gear_state.motion, event_piston);
-}
-
 void valve_extremes(const MotionTable& motion, double& max, double& min) {
   const auto& valve = motion.valve_motion;
   for (int i = 0; i < crank_positions; ++i) {
@@ -71,8 +66,6 @@ void valve_extremes(const MotionTable& motion, double& max, double& min) {
     if (valve[i] < min) min = valve[i];
   }
 }
-
-void valve_extremes(double& max, double& min) { valve_extremes(gear_state.motion, max, min); }
 
 std::optional<double> event_percent(int slot, double piston, double crank_radius) {
   const double R = crank_radius;
@@ -111,9 +104,6 @@ ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable&
   return figures;
 }
 
-ValveEventFigures compute_valve_events(const GearModel& gear) {
-  return compute_valve_events(gear, gear_state.motion);
-}
 
 std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
   if (head)

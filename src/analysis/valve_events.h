@@ -6,8 +6,7 @@
 // same figures on either.
 //
 // Promises:
-// - Pure functions of the gear and the table they are given; the forms
-//   without a table read the program's motion table (gear_state.motion).
+// - Pure functions of the gear and the table they are given.
 // - The event search looks only at neighbouring table positions lying
 //   strictly on opposite sides of a threshold; the first such pair in crank
 //   order (0..179, the last pair through entry 180) gives the event, its
@@ -22,7 +21,7 @@
 #include <optional>
 
 #include "model/gear_model.h"
-#include "model/gear_state.h"
+#include "model/core/model_core.h"
 
 constexpr int event_slot_count = 8;
 // Slots 0..3 head end: compression, admission, cut-off, exhaust;
@@ -42,13 +41,10 @@ enum ValveEventSlot : int {
 // which slots were found (a slot not found keeps what the array held).
 std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, const MotionTable& motion,
                                                      std::array<double, event_slot_count>& event_piston);
-std::array<bool, event_slot_count> find_valve_events(const GearModel& gear,
-                                                     std::array<double, event_slot_count>& event_piston);
 
 // Each valve value of positions 0..179 raises max when strictly greater and
 // lowers min when strictly smaller (entry 180 is a copy, not a position).
 void valve_extremes(const MotionTable& motion, double& max, double& min);
-void valve_extremes(double& max, double& min);
 
 // The event's piston displacement as a percentage of the stroke: from the
 // head-end dead centre for slots 0..3, from the crank-end one for 4..7.
@@ -65,7 +61,6 @@ struct ValveEventFigures {
   bool operator==(const ValveEventFigures&) const = default;
 };
 ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable& motion);
-ValveEventFigures compute_valve_events(const GearModel& gear);
 
 // One cylinder end's figures in the order the notching table shows them:
 // cut-off, release (exhaust), compression, admission (percentages of the

@@ -1,12 +1,10 @@
-// The dimension review: the summary of the nineteen dimensions, the edit
-// pass over the linkage diagram with the rename, the save questions, and the
-// ending taken when every dimension is zero.
+#include "dialogs/review_dimensions.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "display/linkage_diagram.h"
-#include "dialogs/engine_dialog.h"
 #include "dialogs/save_record.h"
 #include "records/answer_readers.h"
 #include "records/dimension_table.h"
@@ -37,38 +35,38 @@ constexpr const char* close_window_text = "\n\n\nClose Window";
 
 constexpr int empty_record_wait_ms = 2000;
 
-void run_edit_pass() {
+void run_edit_pass(Pass& pass) {
   draw_linkage_diagram();  // restarts the graphics, so the screen is clear
   Panel edit_panel;
   for (int i = 0; i < dimension_count; ++i) {
     draw_panel(edit_panel, 0.05, 0.74, 0.9, 0.25, 15, 4);
-    panel_printf(edit_panel, 0.2, 0.9, edit_title_format, working_name_text().c_str());
+    panel_printf(edit_panel, 0.2, 0.9, edit_title_format, working_name_text(pass).c_str());
     panel_printf(edit_panel, 0.05, 0.7, "%s", edit_hint_text);
     panel_printf(edit_panel, 0.05, 0.5, edit_label_format, static_cast<unsigned>(i),
                  dimension_labels[i]);
-    panel_printf(edit_panel, 0.7, 0.5, edit_default_format, dimensions[i]);
-    enter_real(edit_panel, 0.9, 0.5, dimensions[i]);
+    panel_printf(edit_panel, 0.7, 0.5, edit_default_format, pass.dimensions[i]);
+    enter_real(edit_panel, 0.9, 0.5, pass.dimensions[i]);
   }
 
   draw_panel(edit_panel, 0.05, 0.74, 0.9, 0.25, 15, 4);
-  panel_printf(edit_panel, 0.05, 0.8, rename_format, working_name_text().c_str());
+  panel_printf(edit_panel, 0.05, 0.8, rename_format, working_name_text(pass).c_str());
   panel_printf(edit_panel, 0.05, 0.5, "%s", rename_hint_text);
-  enter_text(edit_panel, name_field_length, 0.3, 0.2, dialog_state.working_name);
-  name_current_record_from_working_name();
+  enter_text(edit_panel, name_field_length, 0.3, 0.2, pass.working_name);
+  name_record_from_working_name(pass);
 }
 
 // The list of the nineteen dimensions on a cleared screen; returns how many
 // of them are not zero.
-int draw_dimension_list(Panel& summary_panel) {
+int draw_dimension_list(const Pass& pass, Panel& summary_panel) {
   clear_device();
   draw_panel(summary_panel, 0.15, 0.05, 0.7, 0.9, 15, 9);
-  panel_printf(summary_panel, 0.3, 0.96, summary_title_format, working_name_text().c_str());
+  panel_printf(summary_panel, 0.3, 0.96, summary_title_format, working_name_text(pass).c_str());
   int nonzero_count = 0;
   for (int i = 0; i < dimension_count; ++i) {
     const double v = 0.9 - 0.03 * i;
     panel_printf(summary_panel, 0.05, v, summary_label_format, i, dimension_labels[i]);
-    panel_printf(summary_panel, 0.9, v, summary_value_format, dimensions[i]);
-    if (dimensions[i] != 0) ++nonzero_count;
+    panel_printf(summary_panel, 0.9, v, summary_value_format, pass.dimensions[i]);
+    if (pass.dimensions[i] != 0) ++nonzero_count;
   }
   return nonzero_count;
 }
@@ -83,8 +81,8 @@ bool all_dimensions_zero(const GearModel& gear) {
 // Whether the file holds a record of exactly this name with any dimension
 // that is not zero: a real engine, which the empty-record ending must never
 // take with it.
-bool stored_engine_has_values(const std::string& name) {
-  const std::optional<EngineRecord> stored = find_stored_record(name.c_str(), data_file_name);
+bool stored_engine_has_values(Pass& pass, const std::string& name) {
+  const std::optional<EngineRecord> stored = find_stored_record(pass.records, name.c_str(), data_file_name);
   return stored && !all_dimensions_zero(stored->gear);
 }
 
@@ -94,33 +92,34 @@ bool stored_engine_has_values(const std::string& name) {
 // typed were never saved, and a name typed in the edit pass can be that of
 // another stored engine. A working name with no record at all is reported
 // by the deletion ("No record to delete").
-[[noreturn]] void end_with_empty_record() {
+[[noreturn]] void end_with_empty_record(Pass& pass) {
   console_clear();
   console_printf("%s", empty_record_text);
   delay(empty_record_wait_ms);
-  const std::string name = working_name_text();
-  if (!stored_engine_has_values(name)) record_file_op(name.c_str(), 'D', data_file_name, temp_file_name);
+  const std::string name = working_name_text(pass);
+  if (!stored_engine_has_values(pass, name))
+    record_file_op(pass.records, pass.record, name.c_str(), 'D', data_file_name, temp_file_name);
   console_clear();
   end_after_stdout_text(0, "%s", close_window_text);
 }
 
 }  // namespace
 
-void run_dimension_review() {
-  transfer_dimensions(current_record.gear, dimensions, 1);
-  set_working_name(record_name(current_record));
+void run_dimension_review(Pass& pass) {
+  transfer_dimensions(pass.record.gear, pass.dimensions, 1);
+  set_working_name(pass, record_name(pass.record));
 
   Panel summary_panel;
   bool modify_requested = false;
   int nonzero_count = 0;
   for (;;) {
-    if (modify_requested || dialog_state.new_record_pending) {
+    if (modify_requested || pass.new_record_pending) {
       modify_requested = false;
-      run_edit_pass();
+      run_edit_pass(pass);
     }
-    nonzero_count = draw_dimension_list(summary_panel);
-    if (dialog_state.new_record_pending) {
-      dialog_state.new_record_pending = 0;
+    nonzero_count = draw_dimension_list(pass, summary_panel);
+    if (pass.new_record_pending) {
+      pass.new_record_pending = 0;
       break;
     }
     panel_printf(summary_panel, 0.2, 0.18, "%s", modify_question);
@@ -128,12 +127,12 @@ void run_dimension_review() {
     modify_requested = true;
   }
 
-  if (nonzero_count == 0) end_with_empty_record();
+  if (nonzero_count == 0) end_with_empty_record(pass);
 
-  transfer_dimensions(current_record.gear, dimensions, 0);
+  transfer_dimensions(pass.record.gear, pass.dimensions, 0);
 
   panel_printf(summary_panel, 0.2, 0.13, "%s", save_question);
   if (read_choice_key("YyNn") != 'Y') return;
 
-  save_current_record(summary_panel, 0.09, 0.05);
+  save_current_record(pass, summary_panel, 0.09, 0.05);
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/engine_dialog.h"
 #include "records/answer_readers.h"
 #include "records/record_file.h"
 #include "panels/entry_fields.h"
@@ -87,19 +86,19 @@ std::string more_names_line(int first, int last, int total) {
   return line;
 }
 
-void run_engine_selection() {
-  record_file_op("", 'I', data_file_name, "");
-  dialog_state.count_before_load = record_file_op("", 'V', data_file_name, "");
+void run_engine_selection(Pass& pass) {
+  record_file_op(pass.records, pass.record, "", 'I', data_file_name, "");
+  pass.count_before_load = record_file_op(pass.records, pass.record, "", 'V', data_file_name, "");
 
   // The names of this listing: nothing changes them while the user types.
-  const std::vector<std::string> names = record_state.record_names;
+  const std::vector<std::string> names = pass.records.record_names;
   const int pages = page_count(names.size());
   int page = 0;
 
   Panel selection_panel;
   for (;;) {
     draw_selection_screen(selection_panel, names, page, pages);
-    enter_text(selection_panel, name_field_length, 0.7, 0.14, dialog_state.working_name);
+    enter_text(selection_panel, name_field_length, 0.7, 0.14, pass.working_name);
     panel_printf(selection_panel, 0.1, 0.09, "%s", confirm_text);
 
     Answer answer = Answer::no;
@@ -113,6 +112,7 @@ void run_engine_selection() {
     if (answer == Answer::page_up) page = (page + pages - 1) % pages;
   }
 
-  const int64_t count = record_file_op(working_name_text().c_str(), 'L', data_file_name, "");
-  if (count > dialog_state.count_before_load) dialog_state.new_record_pending = 1;
+  const int64_t count =
+      record_file_op(pass.records, pass.record, working_name_text(pass).c_str(), 'L', data_file_name, "");
+  if (count > pass.count_before_load) pass.new_record_pending = 1;
 }

@@ -2,9 +2,7 @@
 
 #include "display/display_text.h"
 #include "display/motion_graphs.h"
-#include "display/summary_screen.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
 #include "panels/panel_text.h"
 #include "platform/keyboard.h"
 
@@ -19,23 +17,22 @@ PanelPoint linkage_point(const GearModel& gear, double x, double y) {
   return {origin_u + scale_ratio(x, across), origin_v + scale_ratio(y, 0.6 * across)};
 }
 
-PanelPoint joint(const GearModel& gear, int position, Joint j) {
-  const MotionTable& m = gear_state.motion;
+PanelPoint joint(const GearModel& gear, const MotionTable& m, int position, Joint j) {
   return linkage_point(gear, m.joint_x[position][j], m.joint_y[position][j]);
 }
 
-LinkagePicture picture_of(const GearModel& gear, int position) {
+LinkagePicture picture_of(const GearModel& gear, const MotionTable& m, int position) {
   LinkagePicture p;
-  p.top_ecc = joint(gear, position, top_ecc);
-  p.bottom_ecc = joint(gear, position, bottom_ecc);
-  p.top_pin = joint(gear, position, top_pin);
-  p.bottom_pin = joint(gear, position, bottom_pin);
-  p.lifting_pin = joint(gear, position, lifting_pin);
-  p.arm_pin = joint(gear, position, arm_pin);
-  p.weighshaft = joint(gear, position, weighshaft);
-  p.crank_pin = joint(gear, position, crank_pin);
-  p.crosshead = joint(gear, position, crosshead);
-  p.die_u = linkage_point(gear, gear_state.motion.joint_x[position][die], 0).u;
+  p.top_ecc = joint(gear, m, position, top_ecc);
+  p.bottom_ecc = joint(gear, m, position, bottom_ecc);
+  p.top_pin = joint(gear, m, position, top_pin);
+  p.bottom_pin = joint(gear, m, position, bottom_pin);
+  p.lifting_pin = joint(gear, m, position, lifting_pin);
+  p.arm_pin = joint(gear, m, position, arm_pin);
+  p.weighshaft = joint(gear, m, position, weighshaft);
+  p.crank_pin = joint(gear, m, position, crank_pin);
+  p.crosshead = joint(gear, m, position, crosshead);
+  p.die_u = linkage_point(gear, m.joint_x[position][die], 0).u;
   return p;
 }
 
@@ -115,7 +112,7 @@ void draw_valve(const AnimationState& s, const GearModel& gear, double valve) {
 
 }  // namespace
 
-AnimationState start_animation(const EngineRecord& engine) {
+AnimationState start_animation(const EngineRecord& engine, PassSolution& pass) {
   const GearModel& gear = engine.gear;
   AnimationState s;
   // Outside admission: the face covers both steam ports plus the lap at
@@ -124,24 +121,25 @@ AnimationState start_animation(const EngineRecord& engine) {
       gear.admission == -1 ? scale_ratio(2 * gear.steam_lap, 14 * gear.port_width) + 6.0 / 14 : 8.0 / 14;
 
   draw_graph_panel(blue, cyan);
-  show_summary(engine, 0);
+  s.graph_panel = draw_graph_frame(gear);
   draw_ports(s, gear.admission);
   draw_panel(s.linkage_panel, 0.1, 0.02, 0.8, 0.55, red, red);
-  gear_state.crank_index = 1;
+  pass.crank_index = 1;
   return s;
 }
 
-void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
+void draw_animation_frame(const EngineRecord& engine, PassSolution& pass, AnimationState& s) {
   const GearModel& gear = engine.gear;
-  const MotionTable& m = gear_state.motion;
-  // crank_index is program-wide; a frame only ever shows 1..179.
-  int i = gear_state.crank_index;
+  const MotionTable& m = pass.motion;
+  // crank_index is the pass's, which others may set; a frame only ever
+  // shows 1..179.
+  int i = pass.crank_index;
   if (i < 1 || i >= crank_positions) i = 1;
 
   // The valve diagram grows by one segment.
   set_colour(yellow);
-  panel_move_to(graph_panel, graph_u(gear, m.piston_motion[i - 1]), graph_v(gear, m, m.valve_motion[i - 1]));
-  panel_line_to(graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m, m.valve_motion[i]));
+  panel_move_to(s.graph_panel, graph_u(gear, m.piston_motion[i - 1]), graph_v(gear, m, m.valve_motion[i - 1]));
+  panel_line_to(s.graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m, m.valve_motion[i]));
 
   draw_panel(s.readout_panel, 0.12, 0.5, 0.3, 0.05, white, dark_grey);
   panel_printf(s.readout_panel, 0.1, 0.7, "valve %5.3f  piston %5.3f", m.valve_motion[i], m.piston_motion[i]);
@@ -153,7 +151,7 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   draw_panel(s.engine_line_panel, 0.2, 0.03, 0.6, 0.05, white, cyan);
   panel_printf(s.engine_line_panel, 0.02, 0.7, "Engine: %-20s -  Lifting arm at %3.1f deg.",
-               record_name(engine).c_str(), degrees_from_radians(gear_state.lifting_arm_angle));
+               record_name(engine).c_str(), degrees_from_radians(pass.lifting_arm_angle));
 
   draw_valve(s, gear, m.valve_motion[i]);
 
@@ -165,24 +163,24 @@ void draw_animation_frame(const EngineRecord& engine, AnimationState& s) {
 
   const double marker_half = scale_ratio(gear.crank_radius, 0.6 * 2.2 * gear.ecc_rod_length);
   if (s.has_previous) draw_linkage(s.linkage_panel, s.previous, marker_half, red, red);
-  s.previous = picture_of(gear, i);
+  s.previous = picture_of(gear, m, i);
   s.has_previous = true;
   draw_linkage(s.linkage_panel, s.previous, marker_half, yellow, white);
 
   if (i == crank_positions - 1) {
     // The curve starts again before the finished one can be seen whole.
     draw_graph_panel(red, light_grey);
-    gear_state.crank_index = 1;
-    show_summary(engine, 0);
+    pass.crank_index = 1;
+    s.graph_panel = draw_graph_frame(gear);
   } else {
-    gear_state.crank_index = static_cast<int16_t>(i + 1);
+    pass.crank_index = static_cast<int16_t>(i + 1);
   }
 }
 
-void run_animation(const EngineRecord& engine) {
-  AnimationState state = start_animation(engine);
+void run_animation(const EngineRecord& engine, PassSolution& pass) {
+  AnimationState state = start_animation(engine, pass);
   for (;;) {
-    draw_animation_frame(engine, state);
+    draw_animation_frame(engine, pass, state);
     const int key = getch();
     if (key == 'M' || key == 'm') {
       clear_viewport();

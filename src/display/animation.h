@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "model/pass_solution.h"
 #include "records/engine_record.h"
 #include "panels/panel.h"
 
@@ -28,6 +29,7 @@ struct LinkagePicture {
 };
 
 struct AnimationState {
+  Panel graph_panel;
   Panel port_panel;
   Panel linkage_panel;
   Panel readout_panel;
@@ -38,14 +40,17 @@ struct AnimationState {
   LinkagePicture previous;
 };
 
+// The animation shows the pass's motion table and moves its crank_index,
+// the position shown; it changes nothing else of the pass.
+
 // Set-up: the graph frame (which sets the background colour light grey),
 // the ports for the engine's admission, the linkage panel; crank_index = 1.
-AnimationState start_animation(const EngineRecord& engine);
+AnimationState start_animation(const EngineRecord& engine, PassSolution& pass);
 // Draws the frame of position crank_index (graph segment, read-outs, valve,
 // line of stroke, erase and linkage) and advances crank_index, resetting
 // the graph after position 179. Reads no key.
-void draw_animation_frame(const EngineRecord& engine, AnimationState& state);
+void draw_animation_frame(const EngineRecord& engine, PassSolution& pass, AnimationState& state);
 
 // Menu entry 1: the set-up, then a frame per key until M or m, which
 // clears the screen.
-void run_animation(const EngineRecord& engine);
+void run_animation(const EngineRecord& engine, PassSolution& pass);

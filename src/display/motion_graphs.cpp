@@ -3,10 +3,7 @@
 #include <cmath>
 
 #include "display/display_text.h"
-#include "model/gear_state.h"
 #include "panels/panel_text.h"
-
-Panel graph_panel;
 
 double graph_u(const GearModel& gear, double piston) {
   return 0.5 + scale_ratio(0.8 * piston, 2 * gear.crank_radius);
@@ -32,14 +29,16 @@ double graph_v(const GearModel& gear, const MotionTable& motion, double valve) {
   return 0.5 + scale_ratio(valve, valve_scale(gear, motion));
 }
 
-void draw_graph_panel(int16_t outline_colour, int16_t fill_colour) {
+Panel draw_graph_panel(int16_t outline_colour, int16_t fill_colour) {
+  Panel graph_panel;
   draw_panel(graph_panel, 0.57, 0.62, 0.4, 0.34, outline_colour, fill_colour);
+  return graph_panel;
 }
 
-void draw_graph_frame(const GearModel& gear) {
+Panel draw_graph_frame(const GearModel& gear) {
   set_bk_colour(light_grey);
   // The outline colour stays the drawing colour: everything below is blue.
-  draw_graph_panel(blue, cyan);
+  const Panel graph_panel = draw_graph_panel(blue, cyan);
 
   set_user_char_size(1, 1, 3, 2);
   set_text_style(small_font, vert_dir, user_char_size);
@@ -66,10 +65,10 @@ void draw_graph_frame(const GearModel& gear) {
   panel_line_to(graph_panel, 0, 0.5 + lap);
   panel_move_to(graph_panel, 1, 0.5 - lap);
   panel_line_to(graph_panel, 0, 0.5 - lap);
+  return graph_panel;
 }
 
-void plot_valve_diagram(const GearModel& gear) {
-  const MotionTable& m = gear_state.motion;
+void plot_valve_diagram(const Panel& graph_panel, const GearModel& gear, const MotionTable& m) {
   // From position 0 round to 179; the step from 179 back to 0 is left open.
   panel_move_to(graph_panel, graph_u(gear, m.piston_motion[0]), graph_v(gear, m, m.valve_motion[0]));
   for (int i = 0; i < crank_positions; ++i)

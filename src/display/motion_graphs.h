@@ -1,18 +1,17 @@
 // The valve diagram: valve displacement against piston displacement over
-// one revolution, in graph_panel at the upper right of the screen.
+// one revolution, in the graph panel at the upper right of the screen. The
+// panel is the caller's: drawing it gives it back.
 #pragma once
 
 #include <cstdint>
 
 #include "model/gear_model.h"
-#include "model/gear_state.h"
+#include "model/core/model_core.h"
 #include "panels/panel.h"
-
-extern Panel graph_panel;
 
 // The graph panel at its place in the upper right of the screen, in these
 // colours (as draw_panel, the outline colour stays the drawing colour).
-void draw_graph_panel(int16_t outline_colour, int16_t fill_colour);
+Panel draw_graph_panel(int16_t outline_colour, int16_t fill_colour);
 
 // u of a piston displacement: the stroke -R..+R fills 0.1..0.9.
 double graph_u(const GearModel& gear, double piston);
@@ -28,5 +27,6 @@ double graph_v(const GearModel& gear, const MotionTable& motion, double valve);
 
 // The panel in blue on cyan with its grid and labels, on a light grey
 // background: sets the background colour and leaves the colour blue.
-void draw_graph_frame(const GearModel& gear);
-void plot_valve_diagram(const GearModel& gear);
+Panel draw_graph_frame(const GearModel& gear);
+// The curve of positions 0..179 of the motion in the graph panel.
+void plot_valve_diagram(const Panel& graph, const GearModel& gear, const MotionTable& motion);

@@ -13,16 +13,13 @@
 #include "display/figure_text.h"
 #include "display/notching_plots.h"
 #include "display/notching_screen.h"
+#include "panels/panel_layout.h"
 #include "panels/panel_text.h"
 #include "graphics/device.h"
 #include "model/core/angles.h"
 
 namespace {
 
-constexpr double line_gap_px = 3;
-// The height of a capital of the normal text at 640 x 480: a line of it is
-// this and the gap.
-constexpr double normal_text_height_at_640 = 8;
 
 constexpr const char* title_format = " NOTCHING TABLE     Engine: %s";
 constexpr const char* locks_format = "cannot be assembled: it locks at crank angle %d deg (%s)";
@@ -197,33 +194,6 @@ void draw_keys(NotchingScreen& s) {
 
 }  // namespace
 
-double layout_px(double px_at_640) {
-  // The gaps grow with the letters, as the graphics device scales them.
-  return px_at_640 * size_factor();
-}
-
-TextLines text_lines(const Panel& p, double margin_px) {
-  const double rows = static_cast<double>(screen_max_y) * p.height;
-  TextLines lines;
-  if (!(rows > 0)) return lines;
-  lines.top = 1 - layout_px(margin_px) / rows;
-  lines.pitch = layout_px(normal_text_height_at_640 + line_gap_px) / rows;
-  return lines;
-}
-
-double panel_u_of_pixels(const Panel& p, double pixels) {
-  const double columns = static_cast<double>(screen_max_x) * p.width;
-  return columns > 0 ? pixels / columns : 0;
-}
-
-void text_right(const Panel& p, double u_right, double v, const char* text) {
-  panel_printf(p, u_right - panel_u_of_pixels(p, text_width(text)), v, "%s", text);
-}
-
-void text_centred(const Panel& p, double u_centre, double v, const char* text) {
-  panel_printf(p, u_centre - panel_u_of_pixels(p, text_width(text)) / 2, v, "%s", text);
-}
-
 void figure_right(const Panel& p, double u_right, double v, const char* format, std::optional<double> value) {
   text_right(p, u_right, v, format_figure(format, value).c_str());
 }
@@ -233,10 +203,6 @@ void draw_title_bar(Panel& p, const char* format, const std::string& engine_name
   set_large_text();
   panel_printf(p, 0.01, 0.8, format, engine_name.c_str());
   set_normal_text();
-}
-
-void line_band(const Panel& p, double u, double du, double v, double pitch, int16_t colour) {
-  panel_bar(p, u, v - pitch * 0.9, du, pitch * 0.95, colour);
 }
 
 void mark_pass_row(const Panel& p, double u, double du, double v, double pitch) {

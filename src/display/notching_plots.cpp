@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "display/notching_drawing.h"
+#include "panels/panel_layout.h"
 #include "display/notching_screen.h"
 #include "panels/panel_text.h"
 #include "graphics/device.h"

@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/what_if_screen.h"
-#include "records/record_file.h"
-#include "model/gear_state.h"
+#include "records/engine_record.h"
 #include "graphics/device.h"
 #include "platform/keyboard.h"
 
@@ -43,13 +41,13 @@ int last_first_row(const NotchingScreen& screen) {
 
 }  // namespace
 
-void start_notching_screen(NotchingScreen& screen, const EngineRecord& engine) {
-  screen.engine_name = record_name(engine);
-  screen.input.gear = engine.gear;
-  screen.input.mid_gear_angle = gear_state.mid_gear_angle;
-  screen.input.equal_lead_offset = gear_state.equal_lead_offset;
-  screen.pass_angle_rad = gear_state.lifting_arm_angle;
-  screen.equal_lead_deg = gear_state.equal_lead_arm_angle;
+void start_notching_screen(NotchingScreen& screen, const PassView& pass) {
+  screen.engine_name = record_name(pass.engine);
+  screen.input.gear = pass.engine.gear;
+  screen.input.mid_gear_angle = pass.solution.mid_gear_angle;
+  screen.input.equal_lead_offset = pass.solution.equal_lead_offset;
+  screen.pass_angle_rad = pass.solution.lifting_arm_angle;
+  screen.equal_lead_deg = pass.equal_lead_arm_angle;
   screen.range = NotchingRange{};
   screen.first_row = 0;
 }
@@ -102,29 +100,4 @@ NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan)
       return NotchingKeyAction::none;
   }
   return try_range(screen, r) ? NotchingKeyAction::recompute : NotchingKeyAction::none;
-}
-
-std::optional<GearModel> show_notching_table(const EngineRecord& engine) {
-  NotchingScreen screen;
-  start_notching_screen(screen, engine);
-  recompute_notching_screen(screen);
-  std::optional<GearModel> kept;
-  bool draw = true;
-  for (;;) {
-    if (draw) draw_notching_screen(screen);
-    const Keystroke keystroke = read_keystroke();
-    const NotchingKeyAction action = notching_screen_key(screen, keystroke.code, keystroke.scan);
-    if (action == NotchingKeyAction::leave) break;
-    if (action == NotchingKeyAction::what_if) {
-      // The trials start from this screen's engine, pass and range.
-      WhatIfScreen what_if;
-      start_what_if_screen(what_if, screen);
-      kept = run_what_if_screen(what_if);
-      if (kept) break;
-    }
-    if (action == NotchingKeyAction::recompute) recompute_notching_screen(screen);
-    draw = action != NotchingKeyAction::none;
-  }
-  clear_viewport();
-  return kept;
 }

@@ -5,8 +5,10 @@
 // summary's figures) and is marked on the plots.
 //
 // The screen keeps everything it shows in one NotchingScreen, computed by
-// recompute_notching_screen and drawn by draw_notching_screen, so a change
-// of the gear or the range is one recomputation and one redraw.
+// recompute_notching_screen and drawn by draw_notching_screen
+// (notching_drawing.h), so a change of the gear or the range is one
+// recomputation and one redraw. The loop that reads the keys, and leads to
+// the what-if screen and back, is notching_session.h's.
 //
 // Keys (named on the screen): F f raise or lower the first setting by a
 // degree, T t the last, S s make the step larger or smaller, PgUp PgDn
@@ -22,7 +24,7 @@
 #include "analysis/figures_of_merit.h"
 #include "analysis/notching_settings.h"
 #include "analysis/notching_table.h"
-#include "records/engine_record.h"
+#include "display/pass_view.h"
 #include "panels/panel.h"
 
 // The steps the S and s keys go through, in degrees.
@@ -49,25 +51,17 @@ struct NotchingScreen {
   std::array<Panel, 3> plot_panels;
 };
 
-// The screen for the current engine and the pass the program has made: its
-// gear, mid-gear angle, valve reference and setting, the default range.
-void start_notching_screen(NotchingScreen& screen, const EngineRecord& engine);
+// The screen for the engine and the pass the program has made: its gear,
+// mid-gear angle, valve reference and setting, the default range.
+void start_notching_screen(NotchingScreen& screen, const PassView& pass);
 
 // Settings, rows and figures of merit from the screen's input and range.
 void recompute_notching_screen(NotchingScreen& screen);
 // The first row shown kept where a full last page begins at the latest.
 void clamp_first_row(NotchingScreen& screen);
 
-// The whole screen, on light grey.
-void draw_notching_screen(NotchingScreen& screen);
-
 enum class NotchingKeyAction { none, redraw, recompute, what_if, leave };
 // What one key does to the screen's range or scroll position; key is the
 // code read, scan the second code of an extended key (0 otherwise).
 NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan);
 
-// Menu entry 7: the screen until the key for the menu; the screen is then
-// cleared, as the summary leaves it. W leads to the what-if screen and back;
-// a gear kept there ends this screen too and is returned, for the caller to
-// make the current engine (empty: nothing kept, nothing changed).
-std::optional<GearModel> show_notching_table(const EngineRecord& engine);

@@ -8,16 +8,18 @@
 
 #include <cstdint>
 
-#include "records/engine_record.h"
+#include "display/pass_view.h"
 #include "panels/panel.h"
 
-// The summary's panels are program-wide, as the graph panel is
-// (motion_graphs.h): the animation draws its graph frame through the summary.
-extern Panel summary_title_panel;
-extern Panel valve_events_panel;
-extern Panel engine_data_panel;
+struct SummaryPanels {
+  Panel graph, title, valve_events, engine_data;
+};
+
+// The whole summary of the pass, drawn; no key is read. The background
+// colour is left light grey, the graph frame's. Gives back the panels it
+// drew in.
+SummaryPanels draw_summary(const PassView& pass);
 
 // full 0: only the graph frame (draw_graph_frame), no key read. Otherwise
-// the whole summary, one key, then the screen is cleared. Either way the
-// background colour is left light grey, the graph frame's.
-void show_summary(const EngineRecord& engine, int16_t full);
+// draw_summary, one key, then the screen is cleared.
+void show_summary(const PassView& pass, int16_t full);

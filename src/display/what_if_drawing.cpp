@@ -15,6 +15,7 @@
 
 #include "display/display_text.h"
 #include "display/notching_drawing.h"
+#include "panels/panel_layout.h"
 #include "display/notching_plots.h"
 #include "display/what_if_dimensions.h"
 #include "display/what_if_picture.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double line_gap_px = 3;
 constexpr double marker_px = 2;
 
 constexpr const char* title_format = " WHAT IF     Engine: %s";
@@ -338,7 +338,8 @@ void draw_what_if_screen(WhatIfScreen& s) {
   set_normal_text();
   draw_title_bar(s.title_panel, title_format, s.table.engine_name);
   draw_dimensions(s);
-  draw_gear_picture(s);
+  draw_gear_picture(s.picture_panel, s.table.pass_angle_rad.value_or(0), s.original_pose, s.pose,
+                    !(s.gear == s.original()));
   draw_entry(s, false);
   draw_table(s);
   draw_merit(s);

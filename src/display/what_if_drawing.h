@@ -1,8 +1,10 @@
-// Drawing the what-if screen (draw_what_if_screen is declared with the
-// screen), and the prompt its value field is typed at.
+// Drawing the what-if screen, and the prompt its value field is typed at.
 #pragma once
 
 #include "display/what_if_screen.h"
+
+// The whole screen, on light grey.
+void draw_what_if_screen(WhatIfScreen& screen);
 
 // Where the value field types: a panel point of the entry panel.
 struct ValueField {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-#include "display/notching_drawing.h"
+#include "panels/panel_layout.h"
 #include "panels/panel_text.h"
 #include "graphics/device.h"
 #include "model/core/angles.h"
@@ -140,19 +140,18 @@ void draw_pose(const Panel& p, const Fit& f, const GearPose& pose, int16_t gear_
 
 }  // namespace
 
-void draw_gear_picture(WhatIfScreen& s) {
-  Panel& p = s.picture_panel;
+void draw_gear_picture(Panel& p, double setting_rad, const std::optional<GearPose>& original_pose,
+                       const std::optional<GearPose>& pose, bool changed) {
   draw_panel(p, 0.02, 0.19, 0.36, 0.25, blue, cyan);  // blue text
   const TextLines lines = text_lines(p, 2);
-  panel_printf(p, 0.03, lines.v(0), picture_title, degrees_from_radians(s.table.pass_angle_rad.value_or(0)));
-  const bool changed = !(s.gear == s.original());
+  panel_printf(p, 0.03, lines.v(0), picture_title, degrees_from_radians(setting_rad));
   if (changed) {
     set_colour(white);
     text_right(p, 0.97, lines.v(0), was_legend);
   }
 
-  const GearPose* was = s.original_pose && finite_pose(*s.original_pose) ? &*s.original_pose : nullptr;
-  const GearPose* now = s.pose && finite_pose(*s.pose) ? &*s.pose : nullptr;
+  const GearPose* was = original_pose && finite_pose(*original_pose) ? &*original_pose : nullptr;
+  const GearPose* now = pose && finite_pose(*pose) ? &*pose : nullptr;
   if (now == nullptr) {
     set_colour(red);
     panel_printf(p, 0.03, lines.v(1), "%s", locked_text);

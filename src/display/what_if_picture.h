@@ -1,8 +1,14 @@
 // The what-if screen's small drawing of the gear.
 #pragma once
 
-#include "display/what_if_screen.h"
+#include <optional>
 
-// The gear at the pass's setting, crank position 0, in the picture panel:
-// the gear as it was in white, the changed gear over it.
-void draw_gear_picture(WhatIfScreen& screen);
+#include "analysis/gear_trial.h"
+#include "panels/panel.h"
+
+// The gear at the pass's setting (setting_rad from mid-gear), crank
+// position 0, in the picture panel: when changed, the gear as it was
+// (original_pose) in white, the changed gear (pose) over it. A pose that is
+// missing is a gear that cannot be brought there: said in words.
+void draw_gear_picture(Panel& picture_panel, double setting_rad, const std::optional<GearPose>& original_pose,
+                       const std::optional<GearPose>& pose, bool changed);

@@ -8,8 +8,6 @@
 #include <limits>
 
 #include "display/what_if_dimensions.h"
-#include "display/what_if_drawing.h"
-#include "panels/entry_fields.h"
 #include "graphics/device.h"
 #include "platform/keyboard.h"
 
@@ -259,26 +257,4 @@ std::optional<std::string> keep_refusal(const WhatIfScreen& s) {
 
 bool dimension_changed(const WhatIfScreen& s, int i) {
   return dimension_value(s.gear, i) != dimension_value(s.original(), i);
-}
-
-std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {
-  recompute_what_if_screen(s);
-  bool draw = true;
-  for (;;) {
-    if (draw) draw_what_if_screen(s);
-    const Keystroke keystroke = read_keystroke();
-    WhatIfKeyAction action = what_if_screen_key(s, keystroke.code, keystroke.scan);
-    if (action == WhatIfKeyAction::leave) return std::nullopt;
-    if (action == WhatIfKeyAction::keep) return s.gear;
-    if (action == WhatIfKeyAction::type_value) {
-      // Enter alone leaves the value as it is; the field never yields NaN.
-      double typed = std::numeric_limits<double>::quiet_NaN();
-      const ValueField field = draw_value_prompt(s);
-      enter_real(s.entry_panel, field.u, field.v, typed);
-      action = !std::isnan(typed) && take_typed_value(s, typed) ? WhatIfKeyAction::recompute
-                                                                : WhatIfKeyAction::redraw;
-    }
-    if (action == WhatIfKeyAction::recompute) recompute_what_if_screen(s);
-    draw = action != WhatIfKeyAction::none;
-  }
 }

@@ -71,9 +71,6 @@ void start_what_if_screen(WhatIfScreen& screen, const NotchingScreen& from);
 // The trial, the table, its merit and the drawing of the changed gear.
 void recompute_what_if_screen(WhatIfScreen& screen);
 
-// The whole screen, on light grey.
-void draw_what_if_screen(WhatIfScreen& screen);
-
 enum class WhatIfKeyAction { none, redraw, recompute, type_value, keep, leave };
 // What one key does; key is the code read, scan the second code of an
 // extended key (0 otherwise). keep is returned only for a gear that can be
@@ -93,6 +90,3 @@ std::optional<std::string> keep_refusal(const WhatIfScreen& screen);
 // Whether dimension i differs from the value it had when the screen began.
 bool dimension_changed(const WhatIfScreen& screen, int i);
 
-// The screen until Esc or M (empty: nothing kept) or K (the changed gear,
-// for the caller to make the current engine). The screen is left drawn.
-std::optional<GearModel> run_what_if_screen(WhatIfScreen& screen);

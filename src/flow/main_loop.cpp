@@ -9,11 +9,11 @@
 #include <string>
 
 #include "dialogs/engine_dialog.h"
+#include "dialogs/lifting_arm_prompt.h"
 #include "records/record_file.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
 #include "panels/entry_fields.h"
@@ -49,27 +49,25 @@ constexpr PanelLine prompt_notes[] = {
 };
 constexpr const char* angle_prompt = "Enter lifting arm angle (Relative to mid-gear) deg";
 constexpr const char* deflection_line = "This corresponds to a die deflection of %5.3f";
-constexpr const char* continue_line = "with engine on dead centres. Any key to continue";
 constexpr const char* please_wait = " Calculation proceeding  -  please wait ";
 
 void draw_prompt_panel(Panel& prompt_panel) {
   draw_panel(prompt_panel, 0.15, 0.6, 0.7, 0.35, white, red);
 }
 
-// Reads the equal-lead setting in degrees and returns it, or NaN for Enter
-// alone, which keeps the setting in force: 0 on the first pass, the last one
-// used (typed here or re-set from the menu) on a later pass. The angle held
-// is in radians, so a kept value is taken as it stands rather than
-// converted a second time.
-double read_equal_lead_angle(const Panel& prompt_panel) {
-  GearState& g = gear_state;
-  double typed_deg = std::numeric_limits<double>::quiet_NaN();  // the field never yields NaN
-  enter_real(prompt_panel, 0.9, 0.25, typed_deg);
+// Reads the equal-lead setting into the pass's equal_lead_arm_angle (in
+// degrees) and gives the setting to take. Enter alone keeps the setting in
+// force: 0 on the first pass, the last one used (typed here or re-set from
+// the menu) on a later pass. The angle held is in radians, so a kept value
+// is taken as it stands rather than converted a second time.
+double read_equal_lead_setting(Pass& pass, const Panel& prompt_panel) {
+  const double in_force = pass.solution.lifting_arm_angle;
+  const TypedSetting typed = read_lifting_arm_setting(prompt_panel, 0.9, 0.25, in_force);
   // The setting kept by Enter alone is turned back into degrees by this one
   // factor, as it has always been (degrees_from_radians may round the last
   // bit the other way, which one decimal can show).
-  g.equal_lead_arm_angle = std::isnan(typed_deg) ? g.lifting_arm_angle * degrees_per_radian : typed_deg;
-  return typed_deg;
+  pass.equal_lead_arm_angle = std::isnan(typed.typed_deg) ? in_force * degrees_per_radian : typed.typed_deg;
+  return typed.setting_rad;
 }
 
 }  // namespace
@@ -89,33 +87,32 @@ void run_title_screen() {
   delay(title_ms);  // the title needs no key
 }
 
-void run_main_loop_pass() {
-  GearState& g = gear_state;
+int16_t run_main_loop_pass(Pass& pass) {
+  PassSolution& s = pass.solution;
 
   // Every pass begins from the graphics defaults (black background,
   // whole-screen viewport, small font at the user size).
   start_graphics();
   set_user_char_size(1, 1, 3, 2);
 
-  engine_dialog(select_engine);
-  g.crank_index = 0;
-  engine_dialog(review_dimensions);
+  engine_dialog(select_engine, pass);
+  s.crank_index = 0;
+  engine_dialog(review_dimensions, pass);
 
-  g.mid_gear_angle = find_mid_gear(current_record.gear);
+  GearModel& gear = pass.record.gear;
+  s.mid_gear_angle = find_mid_gear(gear);
 
   clear_device();
   Panel prompt_panel;
   draw_prompt_panel(prompt_panel);  // leaves the colour white for the texts
   panel_printf(prompt_panel, 0.1, 0.9, "%s", mid_gear_heading);
-  panel_printf(prompt_panel, 0.1, 0.82, mid_gear_value, g.mid_gear_angle_deg);
+  panel_printf(prompt_panel, 0.1, 0.82, mid_gear_value, mid_gear_angle_deg(s));
   for (const PanelLine& line : prompt_notes) panel_printf(prompt_panel, 0.1, line.v, "%s", line.text);
   panel_printf(prompt_panel, 0.1, 0.25, "%s", angle_prompt);
-  take_lifting_arm_setting(current_record.gear, read_equal_lead_angle(prompt_panel));
+  take_lifting_arm_setting(s, gear, read_equal_lead_setting(pass, prompt_panel));
 
   draw_prompt_panel(prompt_panel);  // blanks the prompt
-  panel_printf(prompt_panel, 0.1, 0.6, deflection_line, g.die_deflection);
-  panel_printf(prompt_panel, 0.1, 0.5, "%s", continue_line);
-  read_keystroke();  // any key, an extended one whole: its second code never reaches the menu
+  show_die_deflection(prompt_panel, 0.1, 0.6, deflection_line, 0.5, s.die_deflection);
 
   // The background colour is the colour the screen is cleared to, so it is
   // set first: the text stands on light grey, not on the last background.
@@ -125,17 +122,20 @@ void run_main_loop_pass() {
   screen_printf(0.3, 0.5, "%s", please_wait);
   delay(please_wait_ms);  // the text stays up while the sweep runs
 
-  sweep_lifting_arm_setting(current_record.gear, record_name(current_record).c_str(),
-                            ValveReference::equal_leads);
+  sweep_lifting_arm_setting(s, gear, record_name(pass.record).c_str(), ValveReference::equal_leads);
 
   clear_device();
-  run_main_menu();
+  return run_main_menu(pass);
 }
 
 void run_program() {
   run_title_screen();
+  // The engine being worked on, from pass to pass: what each pass leaves
+  // (the working name, the setting in force) the next one starts from.
+  Pass pass;
+  int16_t quit_requested = 0;
   do {
-    run_main_loop_pass();
+    quit_requested = run_main_loop_pass(pass);
   } while (quit_requested == 0);
   close_graphics();
 }

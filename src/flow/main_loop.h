@@ -2,6 +2,10 @@
 // ending in the main menu (main_menu.h).
 #pragma once
 
+#include <cstdint>
+
+#include "dialogs/pass.h"
+
 constexpr const char* program_version = "Version C-3";
 
 // Title, then passes until Quit; returns normally after Quit (the caller
@@ -18,6 +22,8 @@ int run_program_to_status();
 // The pieces of run_program, for tests.
 // The title, then 5000 ms; starts the graphics (a black background).
 void run_title_screen();
-// One pass: engine choice to the menu's return. Starts the graphics afresh
-// (a black background) and sets it light grey for the sweep and the menu.
-void run_main_loop_pass();
+// One pass on the engine being worked on: engine choice to the menu's
+// return, giving the menu's quit_requested (1: quit). Starts the graphics
+// afresh (a black background) and sets it light grey for the sweep and the
+// menu.
+int16_t run_main_loop_pass(Pass& pass);

@@ -1,5 +1,6 @@
 #include "model/assembly_failure.h"
 
+#include "platform/key_endings.h"
 #include "platform/program_end.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "model/core/gear_model.h"
 
 // Returns the mid-gear lifting-arm angle in radians from the horizontal,
-// positive downwards, and stores it in degrees in
-// gear_state.mid_gear_angle_deg. A hanger that cannot reach the lifting arm
-// ends the program with a clear message (one key, status 1).
+// positive downwards. A hanger that cannot reach the lifting arm ends the
+// program with a clear message (one key, status 1).
 double find_mid_gear(const GearModel& gear);

@@ -5,18 +5,17 @@
 
 #include "model/assembly_failure.h"
 #include "model/core/model_core.h"
-#include "model/gear_state.h"
 #include "model/solved_motion.h"
 #include "platform/file_access.h"
 #include "platform/program_end.h"
 
-void run_motion_sweep(GearModel& gear, int16_t direction) {
-  gear_state.link_angle_min = 0;
-  gear_state.link_angle_max = 0;
+void run_motion_sweep(PassSolution& pass, GearModel& gear, int16_t direction) {
+  pass.link_angle_min = 0;
+  pass.link_angle_max = 0;
   SweepInput input;
   input.gear = gear;
-  input.mid_gear_angle = gear_state.mid_gear_angle;
-  input.lifting_arm_angle = gear_state.lifting_arm_angle;
+  input.mid_gear_angle = pass.mid_gear_angle;
+  input.lifting_arm_angle = pass.lifting_arm_angle;
   input.direction = direction;
   input.positions = crank_positions;
   SweepResult result;
@@ -24,19 +23,19 @@ void run_motion_sweep(GearModel& gear, int16_t direction) {
   take_rocker_normalisation(result, gear);
 
   for (int i = 0; i < result.solved_positions; ++i)
-    copy_position(result.motion, i, gear_state.motion);
-  gear_state.link_angle_min = result.link_angle_min;
-  gear_state.link_angle_max = result.link_angle_max;
-  if (result.solved_positions > 0) gear_state.die_deflection = result.die_deflection;
+    copy_position(result.motion, i, pass.motion);
+  pass.link_angle_min = result.link_angle_min;
+  pass.link_angle_max = result.link_angle_max;
+  if (result.solved_positions > 0) pass.die_deflection = result.die_deflection;
   if (!result.ok()) {
-    gear_state.crank_index = result.solved_positions;
+    pass.crank_index = result.solved_positions;
     fail_assembly_at_crank(result.failure.crank_angle_deg, result.failure.fault);
   }
-  gear_state.crank_index = crank_positions;
+  pass.crank_index = crank_positions;
 }
 
-void compute_equal_lead_offset() {
-  gear_state.equal_lead_offset = equal_lead_offset_of(gear_state.motion);
+void compute_equal_lead_offset(PassSolution& pass) {
+  pass.equal_lead_offset = equal_lead_offset_of(pass.motion);
 }
 
 // All at once: a crash, a full disk or a failing device leaves the last
@@ -52,16 +51,16 @@ void write_results_text(const std::string& text) {
   if (!result.ok()) end_after_stdout_text(1, "Cannot write Results file\n");
 }
 
-void write_results_file(const char* engine_name) {
-  MotionTable& m = gear_state.motion;
-  write_results_text(results_file_text(engine_name, gear_state.lifting_arm_angle, m,
-                                       gear_state.equal_lead_offset));
+void write_results_file(PassSolution& pass, const char* engine_name) {
+  MotionTable& m = pass.motion;
+  write_results_text(results_file_text(engine_name, pass.lifting_arm_angle, m,
+                                       pass.equal_lead_offset));
   // The table shifted as written; a failure above leaves it as solved.
-  for (int i = 0; i < crank_positions; ++i) m.valve_motion[i] -= gear_state.equal_lead_offset;
+  for (int i = 0; i < crank_positions; ++i) m.valve_motion[i] -= pass.equal_lead_offset;
 }
 
-void close_motion_cycle() {
-  MotionTable& m = gear_state.motion;
+void close_motion_cycle(PassSolution& pass) {
+  MotionTable& m = pass.motion;
   m.piston_motion[crank_positions] = m.piston_motion[0];
   m.valve_motion[crank_positions] = m.valve_motion[0];
 }

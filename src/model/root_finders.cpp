@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/key_endings.h"
 #include "platform/program_end.h"
 
 // Where a step cannot be formed (a zero divisor, or a step that is not a

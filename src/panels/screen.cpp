@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "graphics/device.h"
 #include "platform/display.h"
+#include "platform/key_endings.h"
 #include "platform/program_end.h"
 
 int16_t screen_max_x = 0;

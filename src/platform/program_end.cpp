@@ -6,11 +6,8 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/keyboard.h"
 
-namespace {
-
-std::string formatted(const char* format, va_list args) {
+std::string formatted_text(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -22,8 +19,6 @@ std::string formatted(const char* format, va_list args) {
   return text;
 }
 
-}  // namespace
-
 void end_program(int status) {
   std::fflush(stdout);
   std::fflush(stderr);
@@ -33,7 +28,7 @@ void end_program(int status) {
 void end_after_stdout_text(int status, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string text = formatted(format, args);
+  const std::string text = formatted_text(format, args);
   va_end(args);
   console_printf("%s", text.c_str());
   end_program(status);
@@ -46,26 +41,6 @@ void end_after_stderr_report(int status, const char* text, int error) {
 
 void end_after_stderr_report(int status, const char* text) {
   console_error_report(text);
-  end_program(status);
-}
-
-void end_after_stdout_text_and_key(int status, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const std::string text = formatted(format, args);
-  va_end(args);
-  console_printf("%s", text.c_str());
-  getch();
-  end_program(status);
-}
-
-void end_after_stderr_text_and_key(int status, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const std::string text = formatted(format, args);
-  va_end(args);
-  console_error_printf("%s", text.c_str());
-  getch();
   end_program(status);
 }
 

@@ -13,6 +13,9 @@
 //                                              on standard error
 //   end_after_stdout_text_and_key(status, ...) the text on standard output, a key
 //   end_after_stderr_text_and_key(status, ...) the text on standard error, a key
+//                                              (these two in key_endings.h: they
+//                                              read the keyboard, which may itself
+//                                              end the program through this file)
 //   end_after_stderr_note(status, text)        the text on the real standard error
 //                                              only: not console text, not drawn
 //
@@ -38,6 +41,9 @@
 // with a line on stderr for an unexpected exception.
 #pragma once
 
+#include <cstdarg>
+#include <string>
+
 struct ProgramEnd {
   int status;
 };
@@ -49,8 +55,7 @@ struct ProgramEnd {
 // value); without one, of errno as it stands.
 [[noreturn]] void end_after_stderr_report(int status, const char* text, int error);
 [[noreturn]] void end_after_stderr_report(int status, const char* text);
-[[noreturn]] void end_after_stdout_text_and_key(int status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-[[noreturn]] void end_after_stderr_text_and_key(int status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
 [[noreturn]] void end_after_stderr_note(int status, const char* text);
+
+// printf formatting into a string, for the endings' texts.
+std::string formatted_text(const char* format, va_list args);

@@ -23,5 +23,3 @@ const std::array<const char*, dimension_count> dimension_labels = {
     " Rocker?, see linkage diagram; else enter 0",
     " Ratio of rocker arms (see linkage diagram) ",
 };
-
-Dimensions dimensions{};

@@ -1,5 +1,6 @@
-// The nineteen gear dimensions: their order, labels and the program-wide
-// working copy that the review edits and the summary shows.
+// The nineteen gear dimensions as the screens label them, in dimension
+// order (the order itself, and dimension i of a gear, are the model's:
+// model/core/gear_model.h).
 #pragma once
 
 #include <array>
@@ -8,5 +9,3 @@
 
 // The labels exactly as shown, in dimension order (each begins with a blank).
 extern const std::array<const char*, dimension_count> dimension_labels;
-
-extern Dimensions dimensions;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "records/record_file.h"
 #include "records/record_io.h"
 #include "platform/console.h"
 #include "platform/program_end.h"
@@ -20,8 +19,9 @@ constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
 // The scratch copy replaces the scratch name itself: a link standing there
 // is replaced, never followed, so no other file (the record file least of
 // all) is written through it.
-void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64_t whole_records) {
-  const int source = record_state.record_file.fd();
+void write_scratch_copy(const RecordFileState& records, const char* temp_file_name, int64_t deleted_index,
+                        int64_t whole_records) {
+  const int source = records.record_file.fd();
   const file_access::ReplaceResult result = file_access::replace_file(
       temp_file_name, [&](file_access::ContentSink& sink) {
         auto mark = [&](int64_t index, RecordBytes& bytes) {
@@ -46,12 +46,12 @@ void write_scratch_copy(const char* temp_file_name, int64_t deleted_index, int64
 
 }  // namespace
 
-void compact_record_file(const char* data_file_name, const char* temp_file_name,
+void compact_record_file(RecordFileState& records, const char* data_file_name, const char* temp_file_name,
                          int64_t deleted_index, int64_t whole_records) {
-  write_scratch_copy(temp_file_name, deleted_index, whole_records);
-  const int source = record_state.record_file.fd();
+  write_scratch_copy(records, temp_file_name, deleted_index, whole_records);
+  const int source = records.record_file.fd();
   replace_record_file(
-      data_file_name,
+      records.record_file, data_file_name,
       [&](file_access::ContentSink& sink) {
         // Only the record being deleted is dropped: a record that a user
         // really named like the marker stays.
@@ -61,16 +61,17 @@ void compact_record_file(const char* data_file_name, const char* temp_file_name,
       data_open_failed_text);
 }
 
-void delete_record(const char* name, const char* data_file_name, const char* temp_file_name) {
+void delete_record(RecordFileState& records, const char* name, const char* data_file_name,
+                   const char* temp_file_name) {
   data_file_name = data_file_name != nullptr ? data_file_name : "";
   temp_file_name = temp_file_name != nullptr ? temp_file_name : "";
-  if (!record_state.record_file.is_open()) open_record_file(data_file_name);
+  ensure_record_file_open(records, data_file_name);
 
   const Search found =
-      find_record_named(record_state.record_file.fd(), stored_form(name != nullptr ? name : ""));
+      find_record_named(records.record_file.fd(), stored_form(name != nullptr ? name : ""));
   if (found.index < 0) {
     console_puts(nothing_to_delete_text);
     return;
   }
-  compact_record_file(data_file_name, temp_file_name, found.index, found.whole_records);
+  compact_record_file(records, data_file_name, temp_file_name, found.index, found.whole_records);
 }

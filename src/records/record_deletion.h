@@ -10,11 +10,17 @@
 
 #include <cstdint>
 
+#include "records/record_file_state.h"
+
+// What the deleted record's name becomes in the scratch copy.
+constexpr const char* deleted_marker = "zzzzzz";
+
 // The first record of exactly this name, in a record file opened first if
 // it is not open; "No record to delete" on the console when there is none.
-void delete_record(const char* name, const char* data_file_name, const char* temp_file_name);
+void delete_record(RecordFileState& records, const char* name, const char* data_file_name,
+                   const char* temp_file_name);
 // The deletion of the record at deleted_index of whole_records (the file
 // open): the scratch copy with that record's name marked, then the record
 // file without it.
-void compact_record_file(const char* data_file_name, const char* temp_file_name, int64_t deleted_index,
-                         int64_t whole_records);
+void compact_record_file(RecordFileState& records, const char* data_file_name, const char* temp_file_name,
+                         int64_t deleted_index, int64_t whole_records);

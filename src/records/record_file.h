@@ -1,10 +1,11 @@
 // The engine record file "lkw_data.dat": a headerless sequence of
-// EngineRecords in the order first stored, and the state this file owns:
-// the current record, the open file and the last listing.
+// EngineRecords in the order first stored. Its state (the open file and the
+// last listing, record_file_state.h) and the engine in use are the caller's
+// values, handed to every operation.
 //
 // Who reaches what: the dialogs change the file only through
 // record_file_op, which takes a one-letter operation; besides it the
-// engine selection reads the last listing's names (record_state.
+// engine selection reads the last listing's names (RecordFileState::
 // record_names) and the empty-record ending asks find_stored_record. The
 // command-line reports never use the open file: they read a copy of the
 // records with read_stored_records and pick one with selected_record. The
@@ -24,36 +25,29 @@
 #include <vector>
 
 #include "records/engine_record.h"
-#include "platform/file_access.h"
+#include "records/record_file_state.h"
 
-constexpr const char* deleted_marker = "zzzzzz";
-
-// Counts are exact at any size of the file.
-using RecordCount = int64_t;
-
-struct RecordFileState {
-  file_access::FileHandle record_file;     // open for update between selection and menu
-  RecordCount record_count = 0;            // of the last listing
-  std::vector<std::string> record_names;   // of the last listing, sorted by compare_names
-};
-
-extern EngineRecord current_record;      // the engine in use
 extern const EngineRecord empty_record;  // all bytes zero
-extern RecordFileState record_state;
 
-// op: 'I' open, 'V' list, 'L' load (creating and storing a new record when
-// nothing matches), 'S' store, 'D' delete; any other letter closes the file.
-// Returns record_count after the operation.
-RecordCount record_file_op(const char* name, char op, const char* data_file_name,
-                           const char* temp_file_name);
+// The program's fixed file names, in the current folder.
+constexpr const char* data_file_name = "lkw_data.dat";
+constexpr const char* temp_file_name = "temp.dat";
 
-void open_record_file(const char* data_file_name);
-RecordCount list_records();
-// A stored name equal to the name typed loads that record; otherwise the
-// first whose first four characters agree. True when a new record was
-// created.
-bool load_record(const char* name);
-void store_record(const char* name, const char* data_file_name);
+// op: 'I' open, 'V' list, 'L' load into engine (creating and storing a new
+// record when nothing matches), 'S' store engine, 'D' delete; any other
+// letter closes the file. Returns record_count after the operation.
+RecordCount record_file_op(RecordFileState& records, EngineRecord& engine, const char* name, char op,
+                           const char* data_file_name, const char* temp_file_name);
+
+RecordCount list_records(RecordFileState& records);
+// A stored name equal to the name typed loads that record into engine;
+// otherwise the first whose first four characters agree. True when a new
+// record was created (engine empty but for the name).
+bool load_record(RecordFileState& records, const char* name, EngineRecord& engine);
+// engine under name: in the place of the record of exactly that name, or
+// appended.
+void store_record(RecordFileState& records, const EngineRecord& engine, const char* name,
+                  const char* data_file_name);
 // Which of these records (in file order) a typed name selects, as loading
 // selects: the one of exactly that name, otherwise the first whose first
 // four characters agree; none when neither does.
@@ -66,9 +60,7 @@ std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_fi
 // The stored record of exactly this name, if any, in the record file
 // opened first if it is not open, as a deletion opens it: a check made
 // before a deletion reads the file the deletion changes.
-std::optional<EngineRecord> find_stored_record(const char* name, const char* data_file_name);
-void close_record();
+std::optional<EngineRecord> find_stored_record(RecordFileState& records, const char* name,
+                                              const char* data_file_name);
 // At most the first 10 characters, byte by byte, a terminator ending it.
 int compare_names(const char* a, const char* b);
-
-void reset_record_state();  // closes the file and forgets the listing and current record

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "records/record_file.h"
 #include "platform/program_end.h"
 
 using file_access::FileHandle;
@@ -117,10 +116,8 @@ bool copy_records(int fd, file_access::ContentSink& sink, int64_t expected,
   return true;
 }
 
-void replace_record_file(const char* data_file_name, const file_access::ContentWriter& writer,
-                         const char* create_failed_text) {
-  FileHandle& current = record_state.record_file;
-
+void replace_record_file(FileHandle& current, const char* data_file_name,
+                         const file_access::ContentWriter& writer, const char* create_failed_text) {
   // The new file takes the place of the file the name stands for: through
   // a link, the link's target, so the link stays.
   const std::string target = file_access::resolved_target(data_file_name);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/key_endings.h"
 #include "platform/program_end.h"
 #include "support/test_support.h"
 

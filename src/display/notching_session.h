@@ -1,0 +1,22 @@
+// Menu entry 7: the notching table, and the what-if screen it leads to, as
+// one small loop that owns both screens. Each screen is its state with a
+// key handler (notching_screen.h, what_if_screen.h) and a drawer
+// (notching_drawing.h, what_if_drawing.h); only this loop reads keys and
+// goes from one to the other, so neither screen knows the other's loop.
+#pragma once
+
+#include <optional>
+
+#include "display/pass_view.h"
+#include "display/what_if_screen.h"
+#include "model/gear_model.h"
+
+// The notching table until the key for the menu; the screen is then
+// cleared, as the summary leaves it. W leads to the what-if screen and back;
+// a gear kept there ends this screen too and is returned, for the caller to
+// make the engine of the pass (empty: nothing kept, nothing changed).
+std::optional<GearModel> show_notching_table(const PassView& pass);
+
+// The what-if screen, started from the notching screen, until Esc or M
+// (empty: nothing kept) or K (the changed gear). The screen is left drawn.
+std::optional<GearModel> run_what_if_screen(WhatIfScreen& screen);
