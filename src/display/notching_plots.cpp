@@ -167,7 +167,7 @@ void frame(const Panel& p, const PlotArea& a) {
 void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Series& series) {
   set_colour(series.colour);
   const double du = panel_u_of_pixels(p, layout_px(2));
-  const double rows_px = static_cast<double>(screen_max_y) * p.height;
+  const double rows_px = static_cast<double>(screen_max_y()) * p.height;
   const double dv = rows_px > 0 ? layout_px(2) / rows_px : 0;
   bool drawing = false;
   for (const NotchingRow& r : s.rows) {
@@ -194,7 +194,7 @@ void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Ser
 void locked_marks(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
   set_colour(red);
   const double du = panel_u_of_pixels(p, layout_px(3));
-  const double rows_px = static_cast<double>(screen_max_y) * p.height;
+  const double rows_px = static_cast<double>(screen_max_y()) * p.height;
   const double dv = rows_px > 0 ? layout_px(3) / rows_px : 0;
   for (const NotchingRow& r : s.rows) {
     if (r.assembled()) continue;

@@ -239,7 +239,7 @@ void draw_table(WhatIfScreen& s) {
   const double rows_top = lines.v(2) - lines.pitch * 0.3;
   // The last line sits high enough for its descenders (half a letter's
   // height below it) to stay inside the panel.
-  const double panel_rows = static_cast<double>(screen_max_y) * p.height;
+  const double panel_rows = static_cast<double>(screen_max_y()) * p.height;
   const double descending = panel_rows > 0 ? (1.5 * text_height("H") + layout_px(2)) / panel_rows : 0;
   const double status_v = std::max(lines.pitch * 1.1, descending);
   fit_table_rows(t, rows_top, status_v, lines.pitch);

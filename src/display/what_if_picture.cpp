@@ -81,8 +81,8 @@ bool fit_poses(const Panel& p, const std::array<const GearPose*, 2>& poses, doub
     if (const std::optional<LinkArc> arc = link_arc(*pose))
       for (const auto& [x, y] : *arc) take(x, y);
   }
-  const double columns = static_cast<double>(screen_max_x) * p.width * (u1 - u0);
-  const double rows = static_cast<double>(screen_max_y) * p.height * (v1 - v0);
+  const double columns = static_cast<double>(screen_max_x()) * p.width * (u1 - u0);
+  const double rows = static_cast<double>(screen_max_y()) * p.height * (v1 - v0);
   const double dx = x_hi - x_lo;
   const double dy = y_hi - y_lo;
   if (!std::isfinite(dx) || !std::isfinite(dy) || !(columns > 0) || !(rows > 0)) return false;
@@ -94,8 +94,8 @@ bool fit_poses(const Panel& p, const std::array<const GearPose*, 2>& poses, doub
   fit.v_mid = (v0 + v1) / 2;
   fit.x_mid = (x_lo + x_hi) / 2;
   fit.y_mid = (y_lo + y_hi) / 2;
-  fit.u_per_unit = pixels_per_unit / (static_cast<double>(screen_max_x) * p.width);
-  fit.v_per_unit = pixels_per_unit / (static_cast<double>(screen_max_y) * p.height);
+  fit.u_per_unit = pixels_per_unit / (static_cast<double>(screen_max_x()) * p.width);
+  fit.v_per_unit = pixels_per_unit / (static_cast<double>(screen_max_y()) * p.height);
   return std::isfinite(fit.u_per_unit) && std::isfinite(fit.v_per_unit);
 }
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-double max_x() { return static_cast<double>(screen_max_x); }
-double max_y() { return static_cast<double>(screen_max_y); }
+double max_x() { return static_cast<double>(screen_max_x()); }
+double max_y() { return static_cast<double>(screen_max_y()); }
 
 }  // namespace
 

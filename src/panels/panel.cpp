@@ -11,8 +11,8 @@ namespace {
 
 // The screen size as a double before multiplying, so no product is formed
 // in 16 bits.
-double max_x() { return static_cast<double>(screen_max_x); }
-double max_y() { return static_cast<double>(screen_max_y); }
+double max_x() { return static_cast<double>(screen_max_x()); }
+double max_y() { return static_cast<double>(screen_max_y()); }
 
 int16_t panel_radius(const Panel& p, double r) { return to_pixel(max_x() * (p.width * r)); }
 

@@ -18,7 +18,7 @@ double layout_px(double px_at_640) {
 }
 
 TextLines text_lines(const Panel& p, double margin_px) {
-  const double rows = static_cast<double>(screen_max_y) * p.height;
+  const double rows = static_cast<double>(screen_max_y()) * p.height;
   TextLines lines;
   if (!(rows > 0)) return lines;
   lines.top = 1 - layout_px(margin_px) / rows;
@@ -27,7 +27,7 @@ TextLines text_lines(const Panel& p, double margin_px) {
 }
 
 double panel_u_of_pixels(const Panel& p, double pixels) {
-  const double columns = static_cast<double>(screen_max_x) * p.width;
+  const double columns = static_cast<double>(screen_max_x()) * p.width;
   return columns > 0 ? pixels / columns : 0;
 }
 

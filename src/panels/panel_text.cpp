@@ -36,12 +36,12 @@ int draw_formatted(int column, int row, const char* format, va_list args) {
 int text_line_height() { return text_height("H") + 2; }
 
 // The screen fraction b that brings a text back to this pixel row:
-// 1 - row / screen_max_y. Rounding can leave that a hair above the row, and
+// 1 - row / screen_max_y(). Rounding can leave that a hair above the row, and
 // dropping the fraction would then lose a whole pixel (about one row in
 // five), so such a b is placed half a pixel lower, where dropping the
 // fraction gives the row itself.
 double fraction_of_row(int row) {
-  const double rows = static_cast<double>(screen_max_y);
+  const double rows = static_cast<double>(screen_max_y());
   const double b = 1 - row / rows;
   if (screen_row(b) == row) return b;
   const double half = row < 0 ? -0.5 : 0.5;
@@ -75,14 +75,14 @@ int screen_printf_line(double& a, double& b, const char* format, ...) {
 
   // b is rebuilt from the whole pixel row, so the first call drops any
   // fraction of a pixel b held and later lines are exactly one line apart.
-  if (screen_max_y > 0) b = fraction_of_row(row + text_line_height());
+  if (screen_max_y() > 0) b = fraction_of_row(row + text_line_height());
   return n;
 }
 
 int pixel_printf_line(int16_t& column, int16_t& line, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const int n = draw_formatted(column, screen_max_y - line, format, args);
+  const int n = draw_formatted(column, screen_max_y() - line, format, args);
   va_end(args);
   line = to_pixel(static_cast<double>(line) - text_line_height());
   return n;

@@ -8,13 +8,14 @@
 #include "platform/key_endings.h"
 #include "platform/program_end.h"
 
-int16_t screen_max_x = 0;
-int16_t screen_max_y = 0;
+int16_t screen_max_x() { return graphics_open() ? get_max_x() : 0; }
+int16_t screen_max_y() { return graphics_open() ? get_max_y() : 0; }
 
 namespace {
 
-// The failure hint belongs with the screen size: both are the start-up's
-// program-wide state, and reset_screen_state() clears both.
+// The hint is the command line's, set once before the program starts (a
+// window that cannot open suggests --headless): a setting of the process,
+// as the graphics device is one per process.
 std::string failure_hint;
 
 struct Registration {
@@ -37,11 +38,7 @@ void set_graphics_failure_hint(const char* line) { failure_hint = line != nullpt
 
 const char* graphics_failure_hint() { return failure_hint.c_str(); }
 
-void reset_screen_state() {
-  screen_max_x = 0;
-  screen_max_y = 0;
-  failure_hint.clear();
-}
+void reset_screen_state() { failure_hint.clear(); }
 
 void start_graphics() {
   // A missing driver or font is only reported here: if the display then
@@ -60,8 +57,6 @@ void start_graphics() {
 
   set_user_char_size(1, 1, 3, 2);
   set_text_style(small_font, horiz_dir, user_char_size);
-  screen_max_x = get_max_x();
-  screen_max_y = get_max_y();
-  set_viewport(0, 0, screen_max_x, screen_max_y, true);
+  set_viewport(0, 0, screen_max_x(), screen_max_y(), true);
   clear_device();
 }

@@ -1,12 +1,13 @@
-// The graphics screen as the panels know it: opened by start_graphics,
-// which remembers its size.
+// The graphics screen as the panels know it: opened by start_graphics.
 #pragma once
 
 #include <cstdint>
 
-// Largest pixel column and row, set by start_graphics.
-extern int16_t screen_max_x;
-extern int16_t screen_max_y;
+// Largest pixel column and row of the open screen, from which every pixel
+// position of a panel is computed; 0 while no screen is open. They are the
+// graphics device's own size, never a copy of it.
+int16_t screen_max_x();
+int16_t screen_max_y();
 
 // Opens the graphics screen (ending the program on failure) with every
 // drawing setting at its start-up value (a black background among them)
@@ -21,5 +22,5 @@ void start_graphics();
 void set_graphics_failure_hint(const char* line);
 const char* graphics_failure_hint();  // "" when none is set
 
-// Screen size back to 0 x 0 and no failure hint, for tests.
+// No failure hint, for tests.
 void reset_screen_state();

@@ -22,8 +22,7 @@
 // Which ending each failure of the program takes, with its status:
 //   graphics cannot be opened ("Graphics error: ...", "Press any key to
 //     halt:")                                  stdout text and key, 1
-//   a gear that cannot be assembled, a root finder that fails
-//                                              stderr text and key, 1
+//   a gear that cannot be assembled            stderr text and key, 1
 //   "results.txt" cannot be made or written    stdout text, 1
 //   the record file: "Failed to create empty file" and the write and read
 //     failures that carry a reason             stderr report, 1

@@ -293,7 +293,7 @@ TEST_F(ReviewDimensions, TheEditPassShowsTheLinkageDiagramUnderItsPanel) {
   d.height = 0.7;
   EXPECT_EQ(at_field.at(panel_column(d, 0.97), panel_row(d, 0.03)), 15);
   const int axle_x = panel_column(d, 0.1), axle_y = panel_row(d, 0.5);
-  const int r = to_pixel(screen_max_x * (0.7 * 0.008));
+  const int r = to_pixel(screen_max_x() * (0.7 * 0.008));
   bool blue_ring = false;
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx) blue_ring |= at_field.at(axle_x + r + dx, axle_y + dy) == 1;

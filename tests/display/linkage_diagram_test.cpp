@@ -22,7 +22,7 @@ class LinkageDiagram : public ScreenTest {
   // A point in diagram units on the screen.
   int col(double x) const { return panel_column(diagram, 0.1 + x / 150); }
   int row(double y) const { return panel_row(diagram, 0.5 + y / 150); }
-  int radius(double r) const { return to_pixel(screen_max_x * (diagram.width * r)); }
+  int radius(double r) const { return to_pixel(screen_max_x() * (diagram.width * r)); }
   Panel diagram;
 };
 

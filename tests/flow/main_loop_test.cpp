@@ -125,8 +125,8 @@ TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
     EXPECT_EQ(m.background, light_grey);
     const Framebuffer& s = m.screen;
     const Box panel = panel_box(0.05, 0.6, 0.3, 0.35);
-    const Box frame{to_pixel(screen_max_x * 0.06), to_pixel(screen_max_y * 0.06), to_pixel(screen_max_x * 0.34),
-                    to_pixel(screen_max_y * 0.39)};
+    const Box frame{to_pixel(screen_max_x() * 0.06), to_pixel(screen_max_y() * 0.06), to_pixel(screen_max_x() * 0.34),
+                    to_pixel(screen_max_y() * 0.39)};
     auto entry = [](double v, const char* text) { return panel_text(0.05, 0.6, 0.3, 0.35, 0.1, v, text); };
     EXPECT_TRUE(shows_exactly(s, inside(frame, 1), white,
                               {entry(0.9, "Enter choice: 1 --- 7"), entry(0.8, "1.  Animation"),

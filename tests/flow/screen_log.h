@@ -99,11 +99,11 @@ struct Box {
 
 // The pixel rectangle a Panel of this geometry covers.
 inline Box panel_box(double x, double y, double width, double height) {
-  return Box{to_pixel(screen_max_x * x), to_pixel(screen_max_y * ((1 - y) - height)),
-             to_pixel(screen_max_x * (x + width)), to_pixel(screen_max_y * (1 - y))};
+  return Box{to_pixel(screen_max_x() * x), to_pixel(screen_max_y() * ((1 - y) - height)),
+             to_pixel(screen_max_x() * (x + width)), to_pixel(screen_max_y() * (1 - y))};
 }
 inline Box inside(Box b, int by) { return Box{b.left + by, b.top + by, b.right - by, b.bottom - by}; }
-inline Box whole_screen() { return Box{0, 0, screen_max_x, screen_max_y}; }
+inline Box whole_screen() { return Box{0, 0, screen_max_x(), screen_max_y()}; }
 
 // A text at a pixel position in a font: the small font at the user size
 // (1/1 by 3/2) or the sans-serif font at a fixed size.

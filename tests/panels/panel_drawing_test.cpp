@@ -1,5 +1,5 @@
 // Panel drawing checked pixel by pixel against positions worked out by hand
-// for a 640 x 480 screen (screen_max_x 639, screen_max_y 479).
+// for a 640 x 480 screen (screen_max_x() 639, screen_max_y() 479).
 #include <cmath>
 #include <limits>
 

@@ -24,8 +24,8 @@ TEST_F(StartGraphics, LeavesAClearFullScreenWithNormalText) {
   set_user_char_size(3, 2, 9, 4);
 
   start_graphics();
-  EXPECT_EQ(screen_max_x, 639);
-  EXPECT_EQ(screen_max_y, 479);
+  EXPECT_EQ(screen_max_x(), 639);
+  EXPECT_EQ(screen_max_y(), 479);
   EXPECT_EQ(count_of(black), 640 * 480);
 
   // The viewport is the whole screen again: corners are reachable.
@@ -60,8 +60,8 @@ TEST_F(StartGraphics, LeavesAClearFullScreenWithNormalText) {
 TEST_F(StartGraphics, ScreenSizeComesFromTheDevice) {
   set_screen_size(800, 600);
   start_graphics();
-  EXPECT_EQ(screen_max_x, 799);
-  EXPECT_EQ(screen_max_y, 599);
+  EXPECT_EQ(screen_max_x(), 799);
+  EXPECT_EQ(screen_max_y(), 599);
 }
 
 TEST_F(StartGraphics, FailedRegistrationIsReportedAndStartUpCarriesOn) {
@@ -80,7 +80,7 @@ TEST_F(StartGraphics, FailedRegistrationIsReportedAndStartUpCarriesOn) {
     EXPECT_EQ(console_transcript().rfind(c.report, 0), 0u) << console_transcript();
     EXPECT_EQ(console_transcript().find("Graphics error"), std::string::npos);
     EXPECT_TRUE(graphics_open());
-    EXPECT_EQ(screen_max_x, 639);
+    EXPECT_EQ(screen_max_x(), 639);
   }
 }
 
