@@ -11,14 +11,13 @@
 #include <fstream>
 #include <string>
 
-#include "dialogs/engine_dialog.h"
+#include "dialogs/pass.h"
 #include "records/dimension_table.h"
 #include "records/engine_record.h"
 #include "records/record_file.h"
 #include "examples/sample_engines.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
-#include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "panels/panel.h"
 #include "platform/console.h"
@@ -70,15 +69,11 @@ std::string session_keys() {
   return keys;
 }
 
-// Every layer's program-wide state back to its start, as in a new process.
+// What stays program-wide (the screen's start-up hint, the console) back to
+// its start, as in a new process; the pass is a new value each run.
 void fresh_program() {
-  reset_record_state();
-  reset_dialog_state();
-  reset_gear_state();
-  reset_flow_state();
   reset_screen_state();
   reset_console_screen();
-  dimensions = {};
   console_reset_transcript();
 }
 
@@ -90,8 +85,9 @@ void BM_HeadlessSession(benchmark::State& state) {
     fresh_program();
     HeadlessBackend& headless = use_headless(HeadlessOptions{keys, ""});
     int status = 0;
+    Pass pass;
     try {
-      run_program();
+      run_program(pass);
     } catch (const ProgramEnd& end) {
       status = end.status;
     }
@@ -101,9 +97,8 @@ void BM_HeadlessSession(benchmark::State& state) {
       break;
     }
     virtual_ms = headless.virtual_time_ms();
-    benchmark::DoNotOptimize(gear_state.motion.valve_motion[0]);
+    benchmark::DoNotOptimize(pass.solution.motion.valve_motion[0]);
   }
-  reset_record_state();  // closes the record file before the folder goes
   state.counters["virtual_ms"] = static_cast<double>(virtual_ms);
 }
 BENCHMARK(BM_HeadlessSession)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 // residual evaluations each needs per position; 61 settings through the
 // core on every hardware thread and on two; how often the baseline's
 // answer is another assembly than the gear's own, over a family of
-// realistic gears; and the program's own sweep through gear_state.
+// realistic gears; and the program's own sweep into a pass's solution.
 //
 // The baseline lives only here: it is what the core is measured against,
 // not program code.
@@ -22,9 +22,9 @@
 #include "../tests/support/sample_gears.h"
 #include "model/core/angles.h"
 #include "model/core/model_core.h"
-#include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
+#include "model/pass_solution.h"
 
 namespace {
 
@@ -380,14 +380,15 @@ BENCHMARK(BM_baseline_wrong_passes)->Arg(400)->Iterations(1)->Unit(benchmark::kM
 
 // --- The program's own sweep ------------------------------------------------
 
-// run_motion_sweep on gear_state, copying included, as the main loop runs it.
+// run_motion_sweep on a pass's solution, copying included, as the main loop
+// runs it.
 void BM_run_motion_sweep(benchmark::State& state, GearModel gear, double arm_deg) {
-  reset_gear_state();
-  gear_state.mid_gear_angle = find_mid_gear(gear);
-  gear_state.lifting_arm_angle = arm_deg * pi / 180;
+  PassSolution pass;
+  pass.mid_gear_angle = find_mid_gear(gear);
+  pass.lifting_arm_angle = arm_deg * pi / 180;
   for (auto _ : state) {
-    run_motion_sweep(gear, 1);
-    benchmark::DoNotOptimize(gear_state.motion.valve_motion.data());
+    run_motion_sweep(pass, gear, 1);
+    benchmark::DoNotOptimize(pass.motion.valve_motion.data());
     benchmark::ClobberMemory();
   }
 }

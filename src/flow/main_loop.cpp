@@ -128,16 +128,20 @@ int16_t run_main_loop_pass(Pass& pass) {
   return run_main_menu(pass);
 }
 
-void run_program() {
+void run_program(Pass& pass) {
   run_title_screen();
-  // The engine being worked on, from pass to pass: what each pass leaves
-  // (the working name, the setting in force) the next one starts from.
-  Pass pass;
+  // What each pass leaves (the working name, the setting in force) the
+  // next one starts from.
   int16_t quit_requested = 0;
   do {
     quit_requested = run_main_loop_pass(pass);
   } while (quit_requested == 0);
   close_graphics();
+}
+
+void run_program() {
+  Pass pass;
+  run_program(pass);
 }
 
 int run_program_to_status() {

@@ -10,7 +10,9 @@ constexpr const char* program_version = "Version C-3";
 
 // Title, then passes until Quit; returns normally after Quit (the caller
 // ends with status 0). Failures end the program through the endings of
-// platform/program_end.h.
+// platform/program_end.h. The engine being worked on is pass, from pass to
+// pass of the loop (the form without one makes its own).
+void run_program(Pass& pass);
 void run_program();
 
 // Runs the program to its end and gives its exit status: 0 after Quit, the

@@ -8,8 +8,8 @@
 #include "platform/key_endings.h"
 #include "platform/program_end.h"
 
-int16_t screen_max_x() { return graphics_open() ? get_max_x() : 0; }
-int16_t screen_max_y() { return graphics_open() ? get_max_y() : 0; }
+int16_t screen_max_x() { return get_max_x(); }
+int16_t screen_max_y() { return get_max_y(); }
 
 namespace {
 

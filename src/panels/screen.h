@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-// Largest pixel column and row of the open screen, from which every pixel
-// position of a panel is computed; 0 while no screen is open. They are the
-// graphics device's own size, never a copy of it.
+// Largest pixel column and row of the screen, from which every pixel
+// position of a panel is computed: the graphics device's own size (that of
+// the screen last opened), never a copy of it.
 int16_t screen_max_x();
 int16_t screen_max_y();
 

@@ -13,9 +13,9 @@
 
 #include "analysis/figures_of_merit.h"
 #include "examples/sample_engines.h"
-#include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
+#include "model/pass_solution.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,23 +41,21 @@ namespace {
 
 class GearTrialTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_gear_state(); }
-  void TearDown() override { reset_gear_state(); }
-
   // The pass as the main loop makes it with equal leads typed at
   // equal_deg, then the notching table as the notching screen makes it.
   std::vector<NotchingRow> table_of_a_pass(GearModel gear, double equal_deg) {
-    gear_state.mid_gear_angle = find_mid_gear(gear);
-    take_lifting_arm_setting(gear, equal_deg);
-    sweep_lifting_arm_setting(gear, "Trial", ValveReference::equal_leads);
-    notching_settings(NotchingRange{}, gear_state.lifting_arm_angle, settings);
+    solution.mid_gear_angle = find_mid_gear(gear);
+    take_lifting_arm_setting(solution, gear, setting_from_prompt(equal_deg, solution.lifting_arm_angle));
+    sweep_lifting_arm_setting(solution, gear, "Trial", ValveReference::equal_leads);
+    notching_settings(NotchingRange{}, solution.lifting_arm_angle, settings);
     std::vector<NotchingRow> rows;
-    compute_notching_table({gear, gear_state.mid_gear_angle, gear_state.equal_lead_offset}, settings,
+    compute_notching_table({gear, solution.mid_gear_angle, solution.equal_lead_offset}, settings,
                            workspace, rows);
     return rows;
   }
 
   test_support::TempDir dir;  // the pass writes "results.txt"
+  PassSolution solution;      // what the pass solved
   std::unique_ptr<SweepResult> work = std::make_unique<SweepResult>();
   NotchingWorkspace workspace{2};
   std::vector<NotchingSetting> settings;
@@ -86,10 +84,10 @@ TEST_F(GearTrialTest, ATrialGivesThePassOfTheChangedGear) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    reset_gear_state();
+    solution = PassSolution{};
     const std::vector<NotchingRow> pass = table_of_a_pass(c.gear, c.equal_deg);
-    const double pass_mid_gear = gear_state.mid_gear_angle;
-    const double pass_reference = gear_state.equal_lead_offset;
+    const double pass_mid_gear = solution.mid_gear_angle;
+    const double pass_reference = solution.equal_lead_offset;
 
     GearTrial trial;
     try_gear(c.gear, c.equal_deg, *work, trial);
@@ -102,11 +100,11 @@ TEST_F(GearTrialTest, ATrialGivesThePassOfTheChangedGear) {
 
     // The drawing's pose is the pass's own crank position 0.
     const std::optional<GearPose> pose =
-        pose_at_setting(c.gear, trial.input.mid_gear_angle, gear_state.lifting_arm_angle, *work);
+        pose_at_setting(c.gear, trial.input.mid_gear_angle, solution.lifting_arm_angle, *work);
     ASSERT_TRUE(pose);
     for (int j : {top_pin, bottom_pin, lifting_pin, arm_pin, die, crank_pin, crosshead}) {
-      EXPECT_EQ(pose->x[j], gear_state.motion.joint_x[0][j]) << "joint " << j;
-      EXPECT_EQ(pose->y[j], gear_state.motion.joint_y[0][j]) << "joint " << j;
+      EXPECT_EQ(pose->x[j], solution.motion.joint_x[0][j]) << "joint " << j;
+      EXPECT_EQ(pose->y[j], solution.motion.joint_y[0][j]) << "joint " << j;
     }
   }
 }

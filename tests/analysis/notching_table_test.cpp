@@ -15,9 +15,9 @@
 #include "analysis/link_motion.h"
 #include "analysis/valve_events.h"
 #include "examples/sample_engines.h"
-#include "model/gear_state.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
+#include "model/pass_solution.h"
 #include "support/test_support.h"
 
 namespace {
@@ -41,20 +41,19 @@ const NotchingRow* pass_row(const std::vector<NotchingRow>& rows) {
 
 // The table of a gear as the notching screen makes it from the program's
 // pass: its mid-gear angle, valve reference and setting.
-std::vector<NotchingRow> table_after_the_pass(const GearModel& gear, unsigned threads = 3) {
+std::vector<NotchingRow> table_after_the_pass(const GearModel& gear, const PassSolution& solution,
+                                              unsigned threads = 3) {
   std::vector<NotchingSetting> settings;
-  notching_settings(NotchingRange{}, gear_state.lifting_arm_angle, settings);
+  notching_settings(NotchingRange{}, solution.lifting_arm_angle, settings);
   NotchingWorkspace workspace(threads);
   std::vector<NotchingRow> rows;
-  compute_notching_table({gear, gear_state.mid_gear_angle, gear_state.equal_lead_offset}, settings, workspace,
+  compute_notching_table({gear, solution.mid_gear_angle, solution.equal_lead_offset}, settings, workspace,
                          rows);
   return rows;
 }
 
 class NotchingTable : public ::testing::Test {
  protected:
-  void SetUp() override { reset_gear_state(); }
-  void TearDown() override { reset_gear_state(); }
   test_support::TempDir dir;  // the pass writes "results.txt"
 };
 
@@ -73,30 +72,32 @@ TEST_F(NotchingTable, TheRowAtThePassSettingHoldsTheSummarysFigures) {
   for (const Engine& e : sample_engines_list) {
     for (const Pass& pass : passes) {
       SCOPED_TRACE(std::string(e.name) + ", equal leads at " + std::to_string(pass.equal_lead_deg));
-      reset_gear_state();
+      PassSolution solution;
       GearModel gear = e.gear;
-      gear_state.mid_gear_angle = find_mid_gear(gear);
-      take_lifting_arm_setting(gear, pass.equal_lead_deg);
-      sweep_lifting_arm_setting(gear, e.name, ValveReference::equal_leads);
+      solution.mid_gear_angle = find_mid_gear(gear);
+      take_lifting_arm_setting(solution, gear,
+                               setting_from_prompt(pass.equal_lead_deg, solution.lifting_arm_angle));
+      sweep_lifting_arm_setting(solution, gear, e.name, ValveReference::equal_leads);
       if (pass.adjusted_deg) {
-        take_lifting_arm_setting(gear, *pass.adjusted_deg);
-        sweep_lifting_arm_setting(gear, e.name, ValveReference::kept);
+        take_lifting_arm_setting(solution, gear,
+                                 setting_from_prompt(*pass.adjusted_deg, solution.lifting_arm_angle));
+        sweep_lifting_arm_setting(solution, gear, e.name, ValveReference::kept);
       }
-      const ValveEventFigures summary = compute_valve_events(gear);
+      const ValveEventFigures summary = compute_valve_events(gear, solution.motion);
       ASSERT_TRUE(summary.admission_valid);
       ASSERT_TRUE(summary.percent[head_cut_off] && summary.percent[crank_cut_off]);
 
-      const std::vector<NotchingRow> rows = table_after_the_pass(gear);
+      const std::vector<NotchingRow> rows = table_after_the_pass(gear, solution);
       const NotchingRow* row = pass_row(rows);
       ASSERT_NE(row, nullptr);
       ASSERT_TRUE(row->assembled());
-      EXPECT_EQ(row->setting.angle_rad, gear_state.lifting_arm_angle);
-      EXPECT_EQ(row->direction, gear_state.crank_direction);
+      EXPECT_EQ(row->setting.angle_rad, solution.lifting_arm_angle);
+      EXPECT_EQ(row->direction, solution.crank_direction);
       EXPECT_EQ(row->events, summary);  // every figure, to the last bit
-      EXPECT_EQ(row->link_angle_min, gear_state.link_angle_min);
-      EXPECT_EQ(row->link_angle_max, gear_state.link_angle_max);
-      EXPECT_EQ(row->die_deflection, gear_state.die_deflection);
-      EXPECT_EQ(row->valve_travel, valve_travel(gear_state.motion));
+      EXPECT_EQ(row->link_angle_min, solution.link_angle_min);
+      EXPECT_EQ(row->link_angle_max, solution.link_angle_max);
+      EXPECT_EQ(row->die_deflection, solution.die_deflection);
+      EXPECT_EQ(row->valve_travel, valve_travel(solution.motion));
       // On a setting of the range the pass's row takes its place; between
       // two it is one more.
       const double pass_deg = pass.adjusted_deg.value_or(pass.equal_lead_deg);

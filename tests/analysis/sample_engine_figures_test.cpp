@@ -15,9 +15,9 @@
 #include "analysis/valve_events.h"
 #include "examples/sample_engines.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
+#include "model/pass_solution.h"
 #include "support/independent_gear.h"
 #include "support/test_support.h"
 
@@ -148,14 +148,14 @@ TEST(SampleEngineFigures, TheSummaryOfEachPassReadsTheIndependentFigures) {
       const Events want = independent_gear::events(engine.gear, s);
 
       GearModel gear = engine.gear;
-      reset_gear_state();
-      gear_state.mid_gear_angle = find_mid_gear(gear);
-      gear_state.lifting_arm_angle = arm * pi / 180;
-      run_motion_sweep(gear, arm < 0 ? -1 : 1);
-      compute_equal_lead_offset();
-      write_results_file(engine.name);
-      close_motion_cycle();
-      const ValveEventFigures got = compute_valve_events(gear);
+      PassSolution pass;
+      pass.mid_gear_angle = find_mid_gear(gear);
+      pass.lifting_arm_angle = arm * pi / 180;
+      run_motion_sweep(pass, gear, arm < 0 ? -1 : 1);
+      compute_equal_lead_offset(pass);
+      write_results_file(pass, engine.name);
+      close_motion_cycle(pass);
+      const ValveEventFigures got = compute_valve_events(gear, pass.motion);
 
       const double scale = engine.gear.crank_radius;
       const struct {
@@ -181,7 +181,6 @@ TEST(SampleEngineFigures, TheSummaryOfEachPassReadsTheIndependentFigures) {
       EXPECT_NEAR(*got.crank_opening, want.opening[1], 1e-7 * scale);
     }
   }
-  reset_gear_state();
 }
 
 // The figures of a notching row that are not valve events, from the gear

@@ -19,7 +19,7 @@
 
 #include "analysis/valve_events.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
+#include "model/core/model_core.h"
 
 namespace {
 
@@ -91,11 +91,7 @@ const Case cases[] = {
     {"crank-end exhaust in the last step, through entry 180", crank_exhaust, 358.9},
 };
 
-class ClosedFormCrossings : public ::testing::TestWithParam<std::tuple<Case, int>> {
- protected:
-  void SetUp() override { reset_gear_state(); }
-  void TearDown() override { reset_gear_state(); }
-};
+class ClosedFormCrossings : public ::testing::TestWithParam<std::tuple<Case, int>> {};
 
 TEST_P(ClosedFormCrossings, EverySlotIsWhereTheHarmonicCrossesItsLap) {
   const Case& c = std::get<0>(GetParam());
@@ -107,7 +103,7 @@ TEST_P(ClosedFormCrossings, EverySlotIsWhereTheHarmonicCrossesItsLap) {
   gear.admission = s;
 
   const double delta = phase_for(slot_rule(c.slot), c.angle_deg * pi / 180);
-  MotionTable& m = gear_state.motion;
+  MotionTable m{};
   for (int i = 0; i <= crank_positions; ++i) {
     const double theta = (i % crank_positions) * pi / 90;
     m.valve_motion[i] = s * travel * std::sin(theta + delta);
@@ -116,8 +112,8 @@ TEST_P(ClosedFormCrossings, EverySlotIsWhereTheHarmonicCrossesItsLap) {
   ASSERT_NEAR(crossing_angle(slot_rule(c.slot), delta), std::fmod(c.angle_deg * pi / 180, 2 * pi), 1e-12);
 
   std::array<double, event_slot_count> piston{};
-  const std::array<bool, event_slot_count> found = find_valve_events(gear, piston);
-  const ValveEventFigures figures = compute_valve_events(gear);
+  const std::array<bool, event_slot_count> found = find_valve_events(gear, m, piston);
+  const ValveEventFigures figures = compute_valve_events(gear, m);
   for (const Slot& r : slots) {
     SCOPED_TRACE("slot " + std::to_string(r.slot));
     const double expected_piston = crank_radius * std::cos(crossing_angle(r, delta));

@@ -1,5 +1,5 @@
-// What the dialog tests share: a fresh temporary folder and program state
-// for every test, record files written and read back byte by byte, and a
+// What the dialog tests share: a fresh temporary folder and pass for every
+// test, record files written and read back byte by byte, and a
 // backend that keeps a copy of the screen at every key the program reads.
 #pragma once
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "dialogs/engine_dialog.h"
+#include "dialogs/pass.h"
 #include "records/dimension_table.h"
 #include "records/engine_record.h"
 #include "records/record_file.h"
-#include "model/gear_state.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
 #include "platform/console.h"
@@ -135,14 +135,6 @@ inline ScreenAtKeys& use_screen_at_keys(const std::string& keys) {
 
 class DialogTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_record_state();
-    reset_dialog_state();
-    reset_gear_state();
-    dimensions = {};
-  }
-  void TearDown() override { reset_record_state(); }
-
   // Keys for the headless backend, then graphics opened on it.
   HeadlessBackend& keys(const std::string& k) {
     HeadlessBackend& h = test_support::start_headless(k);
@@ -156,6 +148,8 @@ class DialogTest : public ::testing::Test {
   }
 
   TempDir dir;
+  // After the folder, so the record file is closed before the folder goes.
+  Pass pass;
 };
 
 // Typing a value into a field: its characters, then Enter.

@@ -14,7 +14,7 @@ namespace {
 
 struct PanelCase {
   const char* what;
-  std::function<void()> open;  // runs the dialog with the keys below
+  std::function<void(Pass&)> open;  // runs the dialog with the keys below
   std::string keys;
   double x, y, width, height;
   uint8_t outline, fill;
@@ -27,13 +27,13 @@ class DialogPanels : public DialogTest, public ::testing::WithParamInterface<Pan
 TEST_P(DialogPanels, OutlinedAndFilledInTheirColoursWithTheTextInTheOutlineColour) {
   const PanelCase& c = GetParam();
   write_records({make_record("Sample", sample_gears::model_locomotive())});
-  current_record = make_record("Sample", sample_gears::model_locomotive());
-  set_working_name("Sample");
-  gear_state.mid_gear_angle = find_mid_gear(current_record.gear);
+  pass.record = make_record("Sample", sample_gears::model_locomotive());
+  set_working_name(pass, "Sample");
+  pass.solution.mid_gear_angle = find_mid_gear(pass.record.gear);
 
   ScreenAtKeys& b = keys_with_screens(c.keys);
-  record_file_op("", 'I', data_file_name, "");
-  EXPECT_EQ(run_to_end(c.open), -1);
+  record_file_op(pass.records, pass.record, "", 'I', data_file_name, "");
+  EXPECT_EQ(run_to_end([&] { c.open(pass); }), -1);
   ASSERT_FALSE(b.screens.empty());
   const Framebuffer& s = b.screens.front();
 
@@ -61,16 +61,15 @@ TEST_P(DialogPanels, OutlinedAndFilledInTheirColoursWithTheTextInTheOutlineColou
   EXPECT_GT(text, 100) << "no text in colour " << int{c.outline};
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuDialogs, DialogPanels,
-                         ::testing::Values(PanelCase{"lifting-arm adjustment",
-                                                     [] { engine_dialog(adjust_lifting_arm); }, typed("5") + " ", 0.1,
-                                                     0.3, 0.8, 0.3, white, red},
-                                           PanelCase{"save or delete", [] { engine_dialog(save_or_delete); }, "C", 0.15,
-                                                     0.4, 0.7, 0.4, white, red}),
-                         [](const ::testing::TestParamInfo<PanelCase>& param) {
-                           return std::string(param.param.what).find("adjust") != std::string::npos ? "Adjustment"
-                                                                                                    : "SaveOrDelete";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    MenuDialogs, DialogPanels,
+    ::testing::Values(PanelCase{"lifting-arm adjustment", [](Pass& p) { engine_dialog(adjust_lifting_arm, p); },
+                                typed("5") + " ", 0.1, 0.3, 0.8, 0.3, white, red},
+                      PanelCase{"save or delete", [](Pass& p) { engine_dialog(save_or_delete, p); }, "C", 0.15,
+                                0.4, 0.7, 0.4, white, red}),
+    [](const ::testing::TestParamInfo<PanelCase>& param) {
+      return std::string(param.param.what).find("adjust") != std::string::npos ? "Adjustment" : "SaveOrDelete";
+    });
 
 }  // namespace
 }  // namespace dialog_test

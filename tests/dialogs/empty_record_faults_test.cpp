@@ -25,15 +25,14 @@ TEST_F(EmptyRecordFaults, TheEndingsDeletionIsAllOrNothingAtEveryOperation) {
   std::vector<EngineRecord> scratch = before;
   std::memcpy(scratch[200].name.data(), "zzzzzz", 7);
 
-  record_test::run_fault_sweep({"empty-record ending", before, after, scratch,
-                                [this] {
-                                  reset_dialog_state();
-                                  keys(
-                                      "Holl\rY"
-                                      "N");
-                                  engine_dialog(select_engine);
-                                },
-                                [] { engine_dialog(review_dimensions); }, 0});
+  record_test::run_fault_sweep<Pass>({"empty-record ending", before, after, scratch,
+                                      [this](Pass& p) {
+                                        keys(
+                                            "Holl\rY"
+                                            "N");
+                                        engine_dialog(select_engine, p);
+                                      },
+                                      [](Pass& p) { engine_dialog(review_dimensions, p); }, 0});
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ class ReviewDimensions : public DialogTest {
   // Selects by name, then reviews with the given keys.
   int select_and_review(const std::string& name, const std::string& review_keys) {
     keys(typed(name) + "Y" + review_keys);
-    return run_to_end([] {
-      engine_dialog(select_engine);
-      engine_dialog(review_dimensions);
+    return run_to_end([this] {
+      engine_dialog(select_engine, pass);
+      engine_dialog(review_dimensions, pass);
     });
   }
   std::vector<EngineRecord> stored;
@@ -54,9 +54,9 @@ TEST_F(ReviewDimensions, AnExistingEngineReviewedWithoutChange) {
   // dimension table: the spare slot between 8 and 9 is no dimension.
   const Dimensions expected{300.5, 301.25,  302.5, 303.75,  304.5,  -305.25, 306.5, 307.75, 308.5, 309.25,
                             310.5, -311.75, 312.5, 313.25,  314.5,  315.75,  1,     -1,     318.5};
-  EXPECT_EQ(dimensions, expected);
-  EXPECT_EQ(current_record.gear, stored[2].gear);
-  EXPECT_EQ(std::string(dialog_state.working_name.data()), "Gamma3");  // full name copied in
+  EXPECT_EQ(pass.dimensions, expected);
+  EXPECT_EQ(pass.record.gear, stored[2].gear);
+  EXPECT_EQ(std::string(pass.working_name.data()), "Gamma3");  // full name copied in
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
   EXPECT_EQ(console_transcript().find("Record stored"), std::string::npos);
 }
@@ -81,8 +81,8 @@ TEST_F(ReviewDimensions, AnUnchangedPassSavesTheRecordByteForByte) {
 
 TEST_F(ReviewDimensions, AModificationPassStoresEachValueInItsOwnField) {
   // Y: one pass; then N: no more; Y save; N same name.
-  const std::string pass = edit_pass({{0, "250"}, {4, "-12.5"}, {9, "33"}, {15, ".75"}, {18, "2"}});
-  EXPECT_EQ(select_and_review("Beta", "Y" + pass + "NYN"), -1);
+  const std::string edits = edit_pass({{0, "250"}, {4, "-12.5"}, {9, "33"}, {15, ".75"}, {18, "2"}});
+  EXPECT_EQ(select_and_review("Beta", "Y" + edits + "NYN"), -1);
 
   GearModel expected = stored[1].gear;
   expected.conrod_length = 250;
@@ -96,7 +96,7 @@ TEST_F(ReviewDimensions, AModificationPassStoresEachValueInItsOwnField) {
   EXPECT_EQ(after[1].gear, expected);            // the spare slot carried along
   EXPECT_EQ(after[0].gear, stored[0].gear);
   EXPECT_EQ(after[2].gear, stored[2].gear);
-  EXPECT_EQ(current_record.gear, expected);
+  EXPECT_EQ(pass.record.gear, expected);
 }
 
 TEST_F(ReviewDimensions, TwoPassesAndNoSaveLeaveTheFileButUseTheValues) {
@@ -104,8 +104,8 @@ TEST_F(ReviewDimensions, TwoPassesAndNoSaveLeaveTheFileButUseTheValues) {
   const std::string second = edit_pass({{2, "8"}});
   EXPECT_EQ(select_and_review("Alph", "Y" + first + "Y" + second + "NN"), -1);
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
-  EXPECT_EQ(current_record.gear.crank_radius, 7);
-  EXPECT_EQ(current_record.gear.ecc_rod_length, 8);
+  EXPECT_EQ(pass.record.gear.crank_radius, 7);
+  EXPECT_EQ(pass.record.gear.ecc_rod_length, 8);
 }
 
 TEST_F(ReviewDimensions, TheIntegerFieldsAreTruncatedAndSaturated) {
@@ -116,16 +116,15 @@ TEST_F(ReviewDimensions, TheIntegerFieldsAreTruncatedAndSaturated) {
   for (const Case& c : {Case{"1.9", "-1.9", 1, -1}, Case{"40000", "-99999", 32767, -32768},
                         Case{"-0.5", "99999999", 0, 32767}}) {
     SCOPED_TRACE(c.admission + " " + c.rocker);
-    reset_record_state();
-    reset_dialog_state();
+    pass = Pass{};
     write_records(stored);
-    const std::string pass = edit_pass({{16, c.admission}, {17, c.rocker}});
-    EXPECT_EQ(select_and_review("Alph", "Y" + pass + "NYN"), -1);
+    const std::string edits = edit_pass({{16, c.admission}, {17, c.rocker}});
+    EXPECT_EQ(select_and_review("Alph", "Y" + edits + "NYN"), -1);
     // The review itself still shows what was typed...
-    EXPECT_EQ(dimensions[16], std::stod(c.admission));
+    EXPECT_EQ(pass.dimensions[16], std::stod(c.admission));
     // ...but the engine and its record hold the 16-bit values.
-    EXPECT_EQ(current_record.gear.admission, c.stored_admission);
-    EXPECT_EQ(current_record.gear.rocker_type, c.stored_rocker);
+    EXPECT_EQ(pass.record.gear.admission, c.stored_admission);
+    EXPECT_EQ(pass.record.gear.rocker_type, c.stored_rocker);
     const auto after = read_records();
     ASSERT_EQ(after.size(), 3u);
     EXPECT_EQ(after[0].gear.admission, c.stored_admission);
@@ -134,8 +133,8 @@ TEST_F(ReviewDimensions, TheIntegerFieldsAreTruncatedAndSaturated) {
 }
 
 TEST_F(ReviewDimensions, RenamingInTheEditPassSavesUnderTheNewName) {
-  const std::string pass = edit_pass({{3, "9.5"}}, "Alpha2");
-  EXPECT_EQ(select_and_review("Alph", "Y" + pass + "NYN"), -1);
+  const std::string edits = edit_pass({{3, "9.5"}}, "Alpha2");
+  EXPECT_EQ(select_and_review("Alph", "Y" + edits + "NYN"), -1);
 
   EXPECT_TRUE(shows_in_order({"Record not found - storing new record ", "Record stored"}));
   const auto after = read_records();
@@ -143,7 +142,7 @@ TEST_F(ReviewDimensions, RenamingInTheEditPassSavesUnderTheNewName) {
   EXPECT_EQ(after[0].gear, stored[0].gear);  // the old name's record is untouched
   EXPECT_EQ(record_name(after[3]), "Alpha2");
   EXPECT_EQ(after[3].gear.ecc_throw, 9.5);
-  EXPECT_EQ(record_name(current_record), "Alpha2");
+  EXPECT_EQ(record_name(pass.record), "Alpha2");
 }
 
 TEST_F(ReviewDimensions, SaveUnderANewNameAppendsAndKeepsTheOld) {
@@ -157,8 +156,8 @@ TEST_F(ReviewDimensions, SaveUnderANewNameAppendsAndKeepsTheOld) {
   EXPECT_EQ(after[2].gear, stored[2].gear);
   EXPECT_EQ(record_name(after[3]), "Gamma4");
   EXPECT_EQ(after[3].gear, stored[2].gear);
-  EXPECT_EQ(record_name(current_record), "Gamma4");
-  EXPECT_EQ(std::string(dialog_state.working_name.data()), "Gamma4");
+  EXPECT_EQ(record_name(pass.record), "Gamma4");
+  EXPECT_EQ(std::string(pass.working_name.data()), "Gamma4");
 }
 
 TEST_F(ReviewDimensions, SaveUnderTheNameOfAnotherEngineReplacesThatOne) {
@@ -170,16 +169,16 @@ TEST_F(ReviewDimensions, SaveUnderTheNameOfAnotherEngineReplacesThatOne) {
 }
 
 TEST_F(ReviewDimensions, ANewEngineIsEnteredOnceAndGoesStraightToTheSaveQuestion) {
-  const std::string pass =
+  const std::string edits =
       edit_pass({{0, "100"}, {1, "10"}, {16, "1"}, {17, "0"}, {18, "1"}});
-  HeadlessBackend* h = &keys("Delta\rY" + pass + "YN");
-  EXPECT_EQ(run_to_end([] {
-              engine_dialog(select_engine);
-              engine_dialog(review_dimensions);
+  HeadlessBackend* h = &keys("Delta\rY" + edits + "YN");
+  EXPECT_EQ(run_to_end([this] {
+              engine_dialog(select_engine, pass);
+              engine_dialog(review_dimensions, pass);
             }),
             -1);
   EXPECT_EQ(h->keys_left(), 0u);  // no modification question was asked
-  EXPECT_EQ(dialog_state.new_record_pending, 0);
+  EXPECT_EQ(pass.new_record_pending, 0);
   const auto after = read_records();
   ASSERT_EQ(after.size(), 4u);
   EXPECT_EQ(record_name(after[3]), "Delta");
@@ -193,9 +192,9 @@ TEST_F(ReviewDimensions, ANewEngineIsEnteredOnceAndGoesStraightToTheSaveQuestion
 
 TEST_F(ReviewDimensions, AnEmptyNewEngineIsDeletedAndTheProgramEnds) {
   HeadlessBackend& h = keys("Delta\rY" + edit_pass({}));
-  const int status = run_to_end([] {
-    engine_dialog(select_engine);
-    engine_dialog(review_dimensions);
+  const int status = run_to_end([this] {
+    engine_dialog(select_engine, pass);
+    engine_dialog(review_dimensions, pass);
   });
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(shows_in_order({"Record stored", "\n\n\n    EMPTY RECORD - returning to system ",
@@ -234,10 +233,10 @@ TEST_F(ReviewDimensions, ZeroingAStoredEngineEndsButKeepsItsRecord) {
 // The ending's look at the stored engine reads the file its deletion would
 // change, even where no selection left that file open.
 TEST_F(ReviewDimensions, ZeroingAStoredEngineKeepsItsRecordWithTheFileNotYetOpen) {
-  current_record = stored[1];
+  pass.record = stored[1];
   keys("Y" + all_zeros_pass() + "N");
-  ASSERT_FALSE(record_state.record_file.is_open());
-  EXPECT_EQ(run_to_end([] { engine_dialog(review_dimensions); }), 0);
+  ASSERT_FALSE(pass.records.record_file.is_open());
+  EXPECT_EQ(run_to_end([this] { engine_dialog(review_dimensions, pass); }), 0);
   EXPECT_TRUE(shows_in_order({"\n\n\n    EMPTY RECORD - returning to system ", "\n\n\nClose Window"}));
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
 }
@@ -259,9 +258,9 @@ TEST_F(ReviewDimensions, AStoredEmptyRecordIsDeletedWhenReviewed) {
 
 TEST_F(ReviewDimensions, TheEditPassShowsTheLinkageDiagramUnderItsPanel) {
   ScreenAtKeys& b = keys_with_screens("Alph\rY" "Y" + edit_pass({}) + "NN");
-  ASSERT_EQ(run_to_end([] {
-              engine_dialog(select_engine);
-              engine_dialog(review_dimensions);
+  ASSERT_EQ(run_to_end([this] {
+              engine_dialog(select_engine, pass);
+              engine_dialog(review_dimensions, pass);
             }),
             -1);
   // Reads: 6 of the selection, the modification question, then the first
@@ -302,9 +301,9 @@ TEST_F(ReviewDimensions, TheEditPassShowsTheLinkageDiagramUnderItsPanel) {
 
 TEST_F(ReviewDimensions, TheSummaryIsOnTheScreenAtTheQuestions) {
   ScreenAtKeys& b = keys_with_screens("Alph\rY" "NN");
-  ASSERT_EQ(run_to_end([] {
-              engine_dialog(select_engine);
-              engine_dialog(review_dimensions);
+  ASSERT_EQ(run_to_end([this] {
+              engine_dialog(select_engine, pass);
+              engine_dialog(review_dimensions, pass);
             }),
             -1);
   ASSERT_EQ(b.screens.size(), 8u);

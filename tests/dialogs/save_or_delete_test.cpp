@@ -17,16 +17,16 @@ class SaveOrDelete : public DialogTest {
     // Beta22 selected and reviewed without change, then changed in memory
     // as the solver might (a rocker of 0 becomes 1 with ratio 1).
     keys("Beta\rYNN");
-    engine_dialog(select_engine);
-    engine_dialog(review_dimensions);
-    current_record.gear.rocker_type = 1;
-    current_record.gear.rocker_ratio = 1;
-    changed = current_record.gear;
+    engine_dialog(select_engine, pass);
+    engine_dialog(review_dimensions, pass);
+    pass.record.gear.rocker_type = 1;
+    pass.record.gear.rocker_ratio = 1;
+    changed = pass.record.gear;
   }
   void menu_entry(const std::string& k) {
     keys(k);
     console_reset_transcript();
-    engine_dialog(save_or_delete);
+    engine_dialog(save_or_delete, pass);
   }
   std::vector<EngineRecord> stored;
   GearModel changed;
@@ -51,7 +51,7 @@ TEST_F(SaveOrDelete, SaveUnderANewNameAppendsAndRenamesTheEngine) {
   EXPECT_EQ(after[1].gear, stored[1].gear);  // the old record unchanged
   EXPECT_EQ(record_name(after[3]), "Beta23");
   EXPECT_EQ(after[3].gear, changed);
-  EXPECT_EQ(record_name(current_record), "Beta23");
+  EXPECT_EQ(record_name(pass.record), "Beta23");
 
   // From now on the engine goes by the new name.
   menu_entry("SN");
@@ -67,18 +67,18 @@ TEST_F(SaveOrDelete, SaveUnderAnotherEnginesNameReplacesThatEngine) {
 }
 
 TEST_F(SaveOrDelete, AbortingADeletionChangesNothing) {
-  dialog_state.new_record_pending = 1;
+  pass.new_record_pending = 1;
   menu_entry("DA");
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
   EXPECT_FALSE(std::filesystem::exists(temp_file_name));
-  EXPECT_EQ(dialog_state.new_record_pending, 0);
+  EXPECT_EQ(pass.new_record_pending, 0);
 }
 
 TEST_F(SaveOrDelete, DeleteThenSaveAgainPutsTheRecordAtTheEnd) {
   menu_entry("dd");
   EXPECT_EQ(names_of(read_records()), (std::vector<std::string>{"Alpha1", "Gamma3"}));
   EXPECT_TRUE(std::filesystem::exists(temp_file_name));
-  EXPECT_EQ(record_name(current_record), "Beta22");  // still the engine in use
+  EXPECT_EQ(record_name(pass.record), "Beta22");  // still the engine in use
 
   menu_entry("DD");  // a second deletion finds nothing
   EXPECT_TRUE(shows_in_order({"No record to delete"}));
@@ -98,7 +98,7 @@ TEST_F(SaveOrDelete, CancelAndWrongKeys) {
     SCOPED_TRACE(c.keys);
     HeadlessBackend& h = keys(c.keys);
     console_reset_transcript();
-    engine_dialog(save_or_delete);
+    engine_dialog(save_or_delete, pass);
     EXPECT_EQ(h.keys_left(), 0u);
     const std::string& t = console_transcript();
     int complaints = 0;
@@ -111,22 +111,22 @@ TEST_F(SaveOrDelete, CancelAndWrongKeys) {
 }
 
 TEST_F(SaveOrDelete, ClosingTheFileLeavesItClosedUntilTheNextSelection) {
-  EXPECT_TRUE(record_state.record_file.is_open());
-  engine_dialog(close_record_file);
-  EXPECT_FALSE(record_state.record_file.is_open());
+  EXPECT_TRUE(pass.records.record_file.is_open());
+  engine_dialog(close_record_file, pass);
+  EXPECT_FALSE(pass.records.record_file.is_open());
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));
 
   keys("Gamm\rY");
-  engine_dialog(select_engine);
-  EXPECT_TRUE(record_state.record_file.is_open());
-  EXPECT_EQ(current_record.gear, stored[2].gear);
+  engine_dialog(select_engine, pass);
+  EXPECT_TRUE(pass.records.record_file.is_open());
+  EXPECT_EQ(pass.record.gear, stored[2].gear);
 }
 
 TEST_F(SaveOrDelete, UnknownModesDoNothing) {
   HeadlessBackend& h = keys("S");
-  for (int16_t mode : {int16_t{5}, int16_t{-1}, int16_t{99}}) engine_dialog(mode);
+  for (int16_t mode : {int16_t{5}, int16_t{-1}, int16_t{99}}) engine_dialog(mode, pass);
   EXPECT_EQ(h.keys_left(), 1u);
-  EXPECT_TRUE(record_state.record_file.is_open());
+  EXPECT_TRUE(pass.records.record_file.is_open());
 }
 
 }  // namespace

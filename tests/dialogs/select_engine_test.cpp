@@ -21,29 +21,29 @@ class SelectEngine : public DialogTest {
 
 TEST_F(SelectEngine, FirstFourLettersLoadTheStoredEngineWithItsFullName) {
   keys("Alph\rY");
-  engine_dialog(select_engine);
+  engine_dialog(select_engine, pass);
 
-  EXPECT_EQ(record_name(current_record), "Alpha1");
-  EXPECT_EQ(current_record.gear, stored[0].gear);
-  EXPECT_EQ(std::string(dialog_state.working_name.data()), "Alph");
-  EXPECT_EQ(dialog_state.count_before_load, 2);
-  EXPECT_EQ(dialog_state.new_record_pending, 0);
+  EXPECT_EQ(record_name(pass.record), "Alpha1");
+  EXPECT_EQ(pass.record.gear, stored[0].gear);
+  EXPECT_EQ(std::string(pass.working_name.data()), "Alph");
+  EXPECT_EQ(pass.count_before_load, 2);
+  EXPECT_EQ(pass.new_record_pending, 0);
   EXPECT_EQ(read_file(data_file_name), file_bytes(stored));  // nothing written
-  EXPECT_TRUE(record_state.record_file.is_open());           // left open for the review
+  EXPECT_TRUE(pass.records.record_file.is_open());           // left open for the review
 }
 
 TEST_F(SelectEngine, ANewNameCreatesAndStoresAnEmptyEngine) {
   keys("Gamma7\rY");
-  engine_dialog(select_engine);
+  engine_dialog(select_engine, pass);
 
   EXPECT_TRUE(shows_in_order({"Creating new (empty) record", "Record not found - storing new record ",
                               "Record stored"}));
-  EXPECT_EQ(dialog_state.new_record_pending, 1);
+  EXPECT_EQ(pass.new_record_pending, 1);
   const auto after = read_records();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(record_name(after[2]), "Gamma7");
   EXPECT_EQ(after[2].gear, GearModel{});
-  EXPECT_EQ(record_name(current_record), "Gamma7");
+  EXPECT_EQ(record_name(pass.record), "Gamma7");
 }
 
 // On the first pass the name starts empty: Enter alone keeps it so, and Y
@@ -51,14 +51,14 @@ TEST_F(SelectEngine, ANewNameCreatesAndStoresAnEmptyEngine) {
 // of fewer than four characters matches only itself).
 TEST_F(SelectEngine, EnterAloneAndYesOnTheFirstPassCreateAnEngineWithTheEmptyName) {
   HeadlessBackend& h = keys("\rY");
-  engine_dialog(select_engine);
+  engine_dialog(select_engine, pass);
   EXPECT_EQ(h.keys_left(), 0u);
 
   EXPECT_TRUE(shows_in_order({"Creating new (empty) record", "Record not found - storing new record ",
                               "Record stored"}));
-  EXPECT_EQ(dialog_state.new_record_pending, 1);
-  EXPECT_EQ(record_name(current_record), "");
-  EXPECT_EQ(current_record.gear, GearModel{});
+  EXPECT_EQ(pass.new_record_pending, 1);
+  EXPECT_EQ(record_name(pass.record), "");
+  EXPECT_EQ(pass.record.gear, GearModel{});
   const auto after = read_records();
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(read_file(data_file_name).substr(0, 2 * record_size), file_bytes(stored));
@@ -68,31 +68,31 @@ TEST_F(SelectEngine, EnterAloneAndYesOnTheFirstPassCreateAnEngineWithTheEmptyNam
 
 TEST_F(SelectEngine, TheSameLettersInAnotherCaseAreANewEngine) {
   keys("alph\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(dialog_state.new_record_pending, 1);
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(pass.new_record_pending, 1);
   EXPECT_EQ(names_of(read_records()), (std::vector<std::string>{"Alpha1", "Beta22", "alph"}));
 }
 
 TEST_F(SelectEngine, NoShowsTheListAgainAndAnotherNameCanBeTyped) {
   // Wrong keys at the question are ignored without a message.
   HeadlessBackend& h = keys("Zed\rxqNBeta\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "Beta22");
-  EXPECT_EQ(dialog_state.new_record_pending, 0);
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(record_name(pass.record), "Beta22");
+  EXPECT_EQ(pass.new_record_pending, 0);
   EXPECT_EQ(h.keys_left(), 0u);
   EXPECT_EQ(console_transcript().find("Not a valid answer"), std::string::npos);
 }
 
 TEST_F(SelectEngine, EnterAloneKeepsTheNameOfThePreviousPass) {
   keys("Beta\rY");
-  engine_dialog(select_engine);
-  engine_dialog(close_record_file);
-  current_record = empty_record;
+  engine_dialog(select_engine, pass);
+  engine_dialog(close_record_file, pass);
+  pass.record = empty_record;
 
   keys("\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "Beta22");
-  EXPECT_EQ(current_record.gear, stored[1].gear);  // loaded afresh from the file
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(record_name(pass.record), "Beta22");
+  EXPECT_EQ(pass.record.gear, stored[1].gear);  // loaded afresh from the file
 }
 
 // A stored name typed in full is that engine, though an earlier one shares
@@ -101,23 +101,23 @@ TEST_F(SelectEngine, AStoredNameTypedInFullLoadsThatEngine) {
   stored = {make_record("Bantam", numbered_gear(1)), make_record("Bantam2", numbered_gear(2))};
   write_records(stored);
   keys("Bantam2\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "Bantam2");
-  EXPECT_EQ(current_record.gear, stored[1].gear);
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(record_name(pass.record), "Bantam2");
+  EXPECT_EQ(pass.record.gear, stored[1].gear);
 
   // Saved from the menu under a new name that shares the first letters.
   keys("Bant\rY");
-  engine_dialog(select_engine);
-  current_record.gear = numbered_gear(3);
+  engine_dialog(select_engine, pass);
+  pass.record.gear = numbered_gear(3);
   keys("SYBantam3\r");
-  engine_dialog(save_or_delete);
-  engine_dialog(close_record_file);
+  engine_dialog(save_or_delete, pass);
+  engine_dialog(close_record_file, pass);
 
   keys("\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "Bantam3");
-  EXPECT_EQ(current_record.gear, numbered_gear(3));
-  EXPECT_EQ(dialog_state.new_record_pending, 0);
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(record_name(pass.record), "Bantam3");
+  EXPECT_EQ(pass.record.gear, numbered_gear(3));
+  EXPECT_EQ(pass.new_record_pending, 0);
 }
 
 // The count that tells a new engine stays exact past 32,767 records.
@@ -127,24 +127,22 @@ TEST_F(SelectEngine, ANewEngineIsNewAtAnyNumberOfStoredOnes) {
   for (int i = 0; i < 32767; ++i) bytes += one;
   write_file(data_file_name, bytes);
   keys("Fresh\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(dialog_state.count_before_load, 32767);
-  EXPECT_EQ(dialog_state.new_record_pending, 1);
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(pass.count_before_load, 32767);
+  EXPECT_EQ(pass.new_record_pending, 1);
   EXPECT_EQ(read_file(data_file_name).size(), 32768 * record_size);
 }
 
 TEST(SelectEngineFile, AMissingFileIsCreatedOnRequest) {
   TempDir dir;
-  reset_record_state();
-  reset_dialog_state();
+  Pass pass;  // after the folder, so the file is closed before the folder goes
   test_support::start_headless("YFirst\rY");
   start_graphics();
-  engine_dialog(select_engine);
+  engine_dialog(select_engine, pass);
   EXPECT_TRUE(shows_in_order({"Failed to open 'Data' file", "Create empty file ?",
                               "Creating new (empty) record", "Record stored"}));
   EXPECT_EQ(names_of(read_records()), std::vector<std::string>{"First"});
-  EXPECT_EQ(dialog_state.new_record_pending, 1);
-  reset_record_state();
+  EXPECT_EQ(pass.new_record_pending, 1);
 }
 
 // --- more names than one screen holds ---------------------------------------
@@ -203,7 +201,7 @@ class SelectManyEngines : public DialogTest {};
 TEST_F(SelectManyEngines, NothingIsDrawnOutsideThePanel) {
   store_numbered_engines(100);
   ScreenAtKeys& b = keys_with_screens("E42ng\rY");
-  engine_dialog(select_engine);
+  engine_dialog(select_engine, pass);
   ASSERT_FALSE(b.screens.empty());
   const Framebuffer& first = b.screens.front();
   const Panel p = selection_panel_geometry();
@@ -215,8 +213,8 @@ TEST_F(SelectManyEngines, NothingIsDrawnOutsideThePanel) {
       if ((x < left || x > right || y < top || y > bottom) && first.at(x, y) != 0) ++outside;
   EXPECT_EQ(outside, 0);
   // Every stored engine stays selectable by name, shown or not.
-  EXPECT_EQ(record_name(current_record), "E42ng");
-  EXPECT_EQ(dialog_state.new_record_pending, 0);
+  EXPECT_EQ(record_name(pass.record), "E42ng");
+  EXPECT_EQ(pass.new_record_pending, 0);
 }
 
 TEST_F(SelectManyEngines, TheMoreLineAppearsOnlyBeyondOneScreen) {
@@ -226,10 +224,10 @@ TEST_F(SelectManyEngines, TheMoreLineAppearsOnlyBeyondOneScreen) {
   };
   for (const Case c : {Case{26, false}, Case{27, true}, Case{0, false}}) {
     SCOPED_TRACE(c.names);
-    reset_record_state();
+    pass = Pass{};
     store_numbered_engines(c.names);
     ScreenAtKeys& b = keys_with_screens("E00ng\rY");
-    engine_dialog(select_engine);
+    engine_dialog(select_engine, pass);
     const Panel p = selection_panel_geometry();
     // The band between the last row of names and "CHOOSE ONE".
     const Box band{panel_column(p, 0) + 1, panel_row(p, selection_more_line_v), panel_column(p, 1) - 1,
@@ -257,8 +255,8 @@ TEST_F(SelectManyEngines, PageKeysAtTheQuestionShowTheOtherNames) {
   const std::string page_up{'\0', '\x49'};
   ScreenAtKeys& b =
       keys_with_screens("\r" + page_down + "\r" + page_down + "\r" + page_up + "E39ng\rY");
-  engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "E39ng");
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(record_name(pass.record), "E39ng");
   EXPECT_EQ(b.keys_left(), 0u);
 
   // The name field's first key of each showing: reads 0, 3, 6, 9.
@@ -286,8 +284,8 @@ TEST_F(SelectManyEngines, PageKeysDoNothingWhenAllNamesFit) {
   store_numbered_engines(20);
   const std::string page_down{'\0', '\x51'};
   ScreenAtKeys& b = keys_with_screens("E05ng\r" + page_down + "Y");
-  engine_dialog(select_engine);
-  EXPECT_EQ(record_name(current_record), "E05ng");
+  engine_dialog(select_engine, pass);
+  EXPECT_EQ(record_name(pass.record), "E05ng");
   EXPECT_EQ(b.keys_left(), 0u);
 }
 

@@ -1,7 +1,7 @@
 // Shared set-up of the display tests: a screen at 640 x 480 through the
-// headless backend with snapshots at every key wait, a tidy program-wide
-// state, and an idealised motion table for screens that need only plausible
-// motion.
+// headless backend with snapshots at every key wait, a fresh pass for every
+// test (what the screens are handed of it), and an idealised motion table
+// for screens that need only plausible motion.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +16,11 @@
 #include "records/dimension_table.h"
 #include "records/engine_record.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
+#include "display/pass_view.h"
+#include "display/summary_screen.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
+#include "model/pass_solution.h"
 #include "panels/panel.h"
 #include "graphics/device.h"
 #include "platform/headless.h"
@@ -53,11 +55,21 @@ inline EngineRecord plain_engine(int16_t admission = -1) {
   return e;
 }
 
-// Fills gear_state.motion as an idealised gear would: the piston on a
+// What the screens are handed of a pass besides its engine, held as the
+// main loop's pass holds it: the solution (radians), the dimensions as
+// reviewed and the equal-lead setting as typed (degrees).
+struct ScreenPass {
+  PassSolution solution;
+  Dimensions dimensions{};
+  double equal_lead_arm_angle = 0;
+
+  PassView view(const EngineRecord& engine) const { return {engine, dimensions, solution, equal_lead_arm_angle}; }
+};
+
+// Fills a motion table as an idealised gear would: the piston on a
 // harmonic stroke, the valve harmonic with the given travel either side and
 // advance, every drawn joint somewhere plausible; entry 180 repeats entry 0.
-inline void fill_idealised_motion(const GearModel& g, double valve_travel, double advance_deg) {
-  MotionTable& m = gear_state.motion;
+inline void fill_idealised_motion(MotionTable& m, const GearModel& g, double valve_travel, double advance_deg) {
   const double delta = advance_deg * pi / 180;
   for (int i = 0; i < crank_positions; ++i) {
     const double theta = i * pi / 90;
@@ -90,28 +102,35 @@ inline void fill_idealised_motion(const GearModel& g, double valve_travel, doubl
 // The main loop's computation for a gear, as the displays find it: mid-gear,
 // the lifting arm at arm_deg from it (also the equal-lead setting), the
 // sweep, the valve reference, "results.txt" (in the current folder) and the
-// closed cycle.
-inline void sweep_gear(EngineRecord& engine, double arm_deg, int16_t direction = 1) {
-  gear_state.mid_gear_angle = find_mid_gear(engine.gear);
-  gear_state.lifting_arm_angle = arm_deg * pi / 180;
-  gear_state.equal_lead_arm_angle = arm_deg;
-  gear_state.crank_direction = direction;
-  run_motion_sweep(engine.gear, direction);
-  compute_equal_lead_offset();
-  write_results_file(record_name(engine).c_str());
-  close_motion_cycle();
-  transfer_dimensions(engine.gear, dimensions, 1);
+// closed cycle, into the pass; its dimensions become the engine's.
+inline void sweep_gear(EngineRecord& engine, ScreenPass& pass, double arm_deg, int16_t direction = 1) {
+  PassSolution& s = pass.solution;
+  s.mid_gear_angle = find_mid_gear(engine.gear);
+  s.lifting_arm_angle = arm_deg * pi / 180;
+  pass.equal_lead_arm_angle = arm_deg;
+  s.crank_direction = direction;
+  run_motion_sweep(s, engine.gear, direction);
+  compute_equal_lead_offset(s);
+  write_results_file(s, record_name(engine).c_str());
+  close_motion_cycle(s);
+  transfer_dimensions(engine.gear, pass.dimensions, 1);
 }
 
 // The headless screen with snapshots of every key wait in a temporary
-// folder, and the program-wide state the displays read set to known values.
+// folder, and a fresh pass for the screens to be handed.
 class ScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_gear_state();
-    dimensions = Dimensions{};
+  PassView view(const EngineRecord& engine) const { return pass.view(engine); }
+
+  // Where the summary of this engine draws its panels. show_summary gives
+  // them to no one, so they are taken from draw_summary, which it draws
+  // through, on a screen opened for the purpose (a panel is fractions of
+  // the screen, so they stand for every size); the test opens its own
+  // screen afterwards.
+  SummaryPanels drawn_summary_panels(const EngineRecord& engine) {
+    start_screen("");
+    return draw_summary(view(engine));
   }
-  void TearDown() override { reset_gear_state(); }
 
   // Starts the headless screen with these keys; snapshots at key waits.
   HeadlessBackend& start_screen(const std::string& keys) {
@@ -130,6 +149,8 @@ class ScreenTest : public ::testing::Test {
     EXPECT_TRUE(read_png((dir_.path() / name).string(), f)) << "no snapshot " << name;
     return f;
   }
+
+  ScreenPass pass;
 
  private:
   test_support::TempDir dir_;

@@ -16,6 +16,7 @@
 #include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "dialogs/engine_dialog.h"
+#include "dialogs/pass.h"
 #include "records/record_file.h"
 #include "support/script_backend.h"
 
@@ -65,24 +66,24 @@ constexpr ScreenSize screen_sizes[] = {{640, 480},  {480, 960},  {800, 800},   {
 // A 29-character name, the longest a record holds, in wide letters.
 inline const char* longest_name() { return "mWmWmWmWmWmWmWmWmWmWmWmWmWmWm"; }
 
-// The full-size engine under the longest name, computed at 20 degrees: the
-// widest figures of the summary.
-inline EngineRecord widest_engine() {
+// The full-size engine under the longest name, computed at 20 degrees into
+// the pass: the widest figures of the summary.
+inline EngineRecord widest_engine(ScreenPass& pass) {
   EngineRecord engine;
   engine.gear = sample_gears::full_size();
   set_record_name(engine, longest_name());
-  sweep_gear(engine, 20);
+  sweep_gear(engine, pass, 20);
   return engine;
 }
 
-// The panels of the summary as it draws them, and its edge labels.
-inline std::vector<ScreenPanel> summary_panels() {
-  return {screen_panel("graph", graph_panel), screen_panel("title", summary_title_panel),
-          screen_panel("valve events", valve_events_panel), screen_panel("engine", engine_data_panel)};
+// The panels of the summary as it gives them back.
+inline std::vector<ScreenPanel> summary_panels(const SummaryPanels& p) {
+  return {screen_panel("graph", p.graph), screen_panel("title", p.title),
+          screen_panel("valve events", p.valve_events), screen_panel("engine", p.engine_data)};
 }
 
 inline std::vector<ScreenPanel> animation_panels(const AnimationState& s) {
-  return {screen_panel("graph", graph_panel),         screen_panel("ports", s.port_panel),
+  return {screen_panel("graph", s.graph_panel),       screen_panel("ports", s.port_panel),
           screen_panel("linkage", s.linkage_panel),   screen_panel("read-out", s.readout_panel),
           screen_panel("key help", s.key_help_panel), screen_panel("engine line", s.engine_line_panel)};
 }
@@ -98,14 +99,14 @@ inline std::vector<ScreenPanel> adjustment_panels() { return {screen_panel("adju
 
 // The review dialog of the engine from its "Any modifications" question:
 // Y, then these keys for the edit pass, then N twice (no more changes, no
-// save). Returns the status it ended with (-1: it returned).
+// save), on a fresh pass with the engine in use. Returns the status it
+// ended with (-1: it returned).
 inline int run_review(const EngineRecord& engine, const std::string& edit_keys, int width, int height,
                       std::function<void(int)> at_read = {}) {
-  reset_record_state();
-  reset_dialog_state();
-  current_record = engine;
+  Pass pass;
+  pass.record = engine;
   open_sized_screen(width, height, "Y" + edit_keys + "NN", std::move(at_read));
-  return test_support::run_to_end([] { engine_dialog(review_dimensions); });
+  return test_support::run_to_end([&] { engine_dialog(review_dimensions, pass); });
 }
 
 }  // namespace display_test

@@ -38,11 +38,11 @@ constexpr size_t menu_read = 12;
 
 TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
   keys(pass_to_menu("15") + "6");
-  ASSERT_EQ(run_to_end(run_program), -1);  // returns: the caller ends with status 0
+  // Returns, as only Quit lets it: the caller ends with status 0.
+  ASSERT_EQ(run_whole_program(), -1);
   EXPECT_EQ(seen.keys_left, 0u);
   EXPECT_FALSE(graphics_open());
-  EXPECT_FALSE(record_state.record_file.is_open());
-  EXPECT_EQ(quit_requested, 1);
+  EXPECT_FALSE(pass.records.record_file.is_open());
   // Quit leaves no console text unread, so a window closes at once.
   EXPECT_FALSE(console_unseen()) << console_transcript();
 
@@ -74,7 +74,7 @@ TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
     EXPECT_TRUE(shows_exactly(
         s, in, white,
         {in_prompt(0.9, "Mid-gear Lifting arm angle (to horizontal)"),
-         in_prompt(0.82, formatted("(positive downwards)  %6.1f degrees", gear_state.mid_gear_angle_deg)),
+         in_prompt(0.82, formatted("(positive downwards)  %6.1f degrees", mid_gear_angle_deg(pass.solution))),
          in_prompt(0.7, "NOTE:  For the first run choose the lifting arm angle"),
          in_prompt(0.62, "       at which the leads at each end of the cylinder"),
          in_prompt(0.54, "       are to be equalised  You will subsequently be"),
@@ -92,7 +92,7 @@ TEST_F(InProcessFlow, OnePassShowsEachScreenAndEnds) {
     // The prompt and the typed angle are gone.
     EXPECT_TRUE(shows_exactly(
         s, in, white,
-        {in_prompt(0.6, formatted("This corresponds to a die deflection of %5.3f", gear_state.die_deflection)),
+        {in_prompt(0.6, formatted("This corresponds to a die deflection of %5.3f", pass.solution.die_deflection)),
          in_prompt(0.5, "with engine on dead centres. Any key to continue")}));
     EXPECT_EQ(count_colour(s, in, red) + count_colour(s, in, white), box_size(in));
   }
@@ -163,11 +163,11 @@ TEST_F(InProcessFlow, TheTypedAngleSetsTheArmAndTheCrankDirection) {
     SCOPED_TRACE(c.typed);
     SetUp();
     keys(typed(loco_prefix) + "YNN" + c.typed + " " + "6");
-    ASSERT_EQ(run_to_end(run_program), -1);
+    ASSERT_EQ(run_whole_program(), -1);
     EXPECT_EQ(seen.keys_left, 0u);
-    EXPECT_EQ(gear_state.lifting_arm_angle, c.degrees * radians_per_degree);
-    EXPECT_EQ(gear_state.equal_lead_arm_angle, c.degrees);
-    EXPECT_EQ(gear_state.crank_direction, c.direction);
+    EXPECT_EQ(pass.solution.lifting_arm_angle, c.degrees * radians_per_degree);
+    EXPECT_EQ(pass.equal_lead_arm_angle, c.degrees);
+    EXPECT_EQ(pass.solution.crank_direction, c.direction);
     EXPECT_EQ(first_line(results_file_name), formatted("  Jubilee5in: Lifting arm at %5.1f deg.", c.degrees));
   }
 }
@@ -176,7 +176,7 @@ TEST_F(InProcessFlow, TheTypedAngleSetsTheArmAndTheCrankDirection) {
 // of its codes are taken, so its second code ("2" here) is no menu choice.
 TEST_F(InProcessFlow, AnExtendedKeyIsOneKeystrokeAfterTheDieDeflection) {
   keys(typed(loco_prefix) + "YNN" + typed("15") + std::string{'\0', '2'} + "6");
-  ASSERT_EQ(run_to_end(run_program), -1);
+  ASSERT_EQ(run_whole_program(), -1);
   EXPECT_EQ(seen.keys_left, 0u);
   EXPECT_EQ(seen.at_key(die_read + 2).background, light_grey);  // the menu reads the 6
 }
@@ -201,15 +201,15 @@ TEST_F(InProcessFlow, EnterAloneOnALaterPassKeepsTheSetting) {
     SetUp();
     const std::string first = typed(loco_prefix) + "YNN" + c.first_pass;
     keys(first + typed(loco_prefix) + "YNN" + c.at_prompt + " " + "6");
-    ASSERT_EQ(run_to_end(run_program), -1);
+    ASSERT_EQ(run_whole_program(), -1);
     EXPECT_EQ(seen.keys_left, 0u);
     EXPECT_EQ(seen.delays(), (std::vector<int>{5000, 2000, 2000}));
     // The second pass begins from the graphics defaults.
     EXPECT_EQ(seen.at_key(first.size()).background, black);
 
-    EXPECT_DOUBLE_EQ(gear_state.lifting_arm_angle, c.degrees * radians_per_degree);
-    EXPECT_NEAR(gear_state.equal_lead_arm_angle, c.degrees, 1e-12);
-    EXPECT_EQ(gear_state.crank_direction, c.direction);
+    EXPECT_DOUBLE_EQ(pass.solution.lifting_arm_angle, c.degrees * radians_per_degree);
+    EXPECT_NEAR(pass.equal_lead_arm_angle, c.degrees, 1e-12);
+    EXPECT_EQ(pass.solution.crank_direction, c.direction);
     EXPECT_EQ(first_line(results_file_name), formatted("  Jubilee5in: Lifting arm at %5.1f deg.", c.degrees));
   }
 }
@@ -226,10 +226,10 @@ TEST_F(InProcessFlow, TheTenCharactersOfTheAngleStayOnThePromptPanel) {
     set_screen_size(width, height);
     keys(typed(loco_prefix) + "YNN" + angle + " " + "6");  // the tenth character ends the field
     record_text_ink(true);
-    ASSERT_EQ(run_to_end(run_program), -1);
+    ASSERT_EQ(run_whole_program(), -1);
     const std::vector<TextInk> ink = recorded_text_ink();
     record_text_ink(false);
-    EXPECT_EQ(gear_state.equal_lead_arm_angle, 15);
+    EXPECT_EQ(pass.equal_lead_arm_angle, 15);
     const Box in = inside(prompt_box(), 1);
     bool found = false;
     for (const TextInk& t : ink) {

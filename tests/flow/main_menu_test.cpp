@@ -26,9 +26,8 @@ TEST_F(InProcessFlow, MenuEntries) {
   const std::string save_dialog = "4C";
   const std::string notching = "7M";
   keys(pass_to_menu("15") + ignored + summary + animation + adjust + save_dialog + notching + "6");
-  ASSERT_EQ(run_to_end(run_program), -1);
+  ASSERT_EQ(run_whole_program(), -1);  // only 6 lets the program return
   EXPECT_EQ(seen.keys_left, 0u);
-  EXPECT_EQ(quit_requested, 1);
 
   const Box menu = menu_box();
   size_t read = 12;
@@ -62,20 +61,21 @@ TEST_F(InProcessFlow, MenuEntries) {
   EXPECT_EQ(seen.key_reads(), read + 1);
 }
 
-// 5 runs another pass even when a stale flag was left set, and closes the
-// record file first, like 6.
-TEST_F(InProcessFlow, AnotherEngineClearsAStaleQuitFlag) {
+// 5 asks for another pass and 6 for the end, each as the menu's answer
+// (nothing left over from an earlier pass can decide it), and both close
+// the record file first.
+TEST_F(InProcessFlow, AnotherEngineOrQuitIsTheMenusAnswerAndClosesTheRecordFile) {
   for (const char key : {'5', '6'}) {
     SCOPED_TRACE(key);
     SetUp();
     keys(std::string(1, key));
     start_graphics();
-    record_file_op("", 'I', data_file_name, "");
-    ASSERT_TRUE(record_state.record_file.is_open());
-    quit_requested = 1;
-    ASSERT_EQ(run_to_end(run_main_menu), -1);
+    record_file_op(pass.records, pass.record, "", 'I', data_file_name, "");
+    ASSERT_TRUE(pass.records.record_file.is_open());
+    int16_t quit_requested = -1;
+    ASSERT_EQ(run_to_end([&] { quit_requested = run_main_menu(pass); }), -1);
     EXPECT_EQ(quit_requested, key == '6' ? 1 : 0);
-    EXPECT_FALSE(record_state.record_file.is_open());
+    EXPECT_FALSE(pass.records.record_file.is_open());
   }
 }
 

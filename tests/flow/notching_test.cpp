@@ -97,7 +97,7 @@ TEST_F(InProcessFlow, ThePassRowOfTheNotchingTableIsTheSummary) {
     SetUp();
     keys(pass_to_menu("15") + c.keys + "2 " + "7M" + "6");
     record_text_ink(true);
-    ASSERT_EQ(run_to_end(run_program), -1) << console_transcript();
+    ASSERT_EQ(run_whole_program(), -1) << console_transcript();
     const std::vector<TextInk> texts = recorded_text_ink();
     record_text_ink(false);
 

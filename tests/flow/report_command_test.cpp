@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/engine_dialog.h"
 #include "records/record_file.h"
 #include "examples/sample_engines.h"
 #include "flow/flow_fixture.h"
@@ -344,11 +343,10 @@ TEST(ReportSelection, TheEngineIsTheOneTheSelectionLoads) {
     const std::optional<EngineRecord> chosen = select_stored_engine(records, name);
 
     test_support::start_headless();
-    reset_record_state();
-    open_record_file(data_file_name);
-    const bool created = load_record(name);
-    const EngineRecord loaded = current_record;
-    reset_record_state();
+    RecordFileState records_file;
+    open_record_file(records_file, data_file_name);
+    EngineRecord loaded;
+    const bool created = load_record(records_file, name, loaded);
     ASSERT_EQ(chosen.has_value(), !created);
     if (chosen) {
       EXPECT_EQ(chosen->name, loaded.name);

@@ -7,7 +7,7 @@
 
 #include "examples/sample_engines.h"
 #include "flow/flow_fixture.h"
-#include "model/gear_state.h"
+#include "model/pass_solution.h"
 #include "model/linkage_solver.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
@@ -46,17 +46,16 @@ TEST_F(FlowTest, EverySampleEngineSolvesFromTwentyDegreesAboveToTwentyBelowMidGe
     for (int arm_deg = -20; arm_deg <= 20; ++arm_deg) {
       SCOPED_TRACE(record_name(engine) + " at " + std::to_string(arm_deg) + " degrees");
       GearModel gear = engine.gear;
-      reset_gear_state();
+      PassSolution pass;
       const int status = test_support::run_to_end([&] {
-        gear_state.mid_gear_angle = find_mid_gear(gear);
-        gear_state.lifting_arm_angle = arm_deg * 0.017453292519943295;
-        run_motion_sweep(gear, arm_deg < 0 ? -1 : 1);
+        pass.mid_gear_angle = find_mid_gear(gear);
+        pass.lifting_arm_angle = arm_deg * 0.017453292519943295;
+        run_motion_sweep(pass, gear, arm_deg < 0 ? -1 : 1);
       });
       EXPECT_EQ(status, -1) << console_transcript();
-      EXPECT_EQ(gear_state.crank_index, crank_positions);
+      EXPECT_EQ(pass.crank_index, crank_positions);
     }
   }
-  reset_gear_state();
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "flow/flow_fixture.h"
 #include "flow/main_loop.h"
 #include "flow/main_menu.h"
-#include "model/gear_state.h"
 #include "model/linkage_solver.h"
 #include "model/motion_sweep.h"
 #include "panels/panel.h"
@@ -181,17 +180,18 @@ inline int outside_count_not(const Framebuffer& f, Box box, uint8_t colour) {
 class InProcessFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_record_state();
-    reset_dialog_state();
-    reset_gear_state();
-    reset_flow_state();
-    dimensions = {};
+    pass = Pass{};
     set_screen_size(640, 480);
     write_file(data_file_name, sample_record_file());
   }
   void TearDown() override {
-    reset_record_state();
+    pass = Pass{};  // closes the record file before the folder goes
     reset_screen_state();
+  }
+
+  // The whole program on this fixture's pass, to its end.
+  int run_whole_program() {
+    return run_to_end([this] { run_program(pass); });
   }
 
   // The program's backend for these keys, with the console emptied; what
@@ -204,6 +204,7 @@ class InProcessFlow : public ::testing::Test {
 
   TempDir dir;
   Recording seen;
+  Pass pass;  // the engine the program works on, looked at afterwards
 };
 
 }  // namespace flow_test

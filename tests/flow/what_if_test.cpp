@@ -74,14 +74,15 @@ int differing(const Framebuffer& a, const Framebuffer& b, Box box) {
 // Everything of the current engine and its pass a screen could change.
 struct ProgramState {
   RecordBytes record{};
-  GearState gear;
+  PassSolution gear;
+  double equal_lead_arm_angle = 0;
   Dimensions dims{};
   std::string results;
   std::string record_file;
 
-  static ProgramState now() {
-    return {encode_record(current_record), gear_state, dimensions, read_file(results_file_name),
-            read_file(data_file_name)};
+  static ProgramState of(const Pass& pass) {
+    return {encode_record(pass.record), pass.solution, pass.equal_lead_arm_angle, pass.dimensions,
+            read_file(results_file_name), read_file(data_file_name)};
   }
 };
 
@@ -90,17 +91,17 @@ struct ProgramState {
 void expect_same_engine(const ProgramState& a, const ProgramState& b) {
   EXPECT_EQ(a.record, b.record);
   EXPECT_EQ(a.results, b.results);
-  const GearState& x = a.gear;
-  const GearState& y = b.gear;
+  const PassSolution& x = a.gear;
+  const PassSolution& y = b.gear;
   EXPECT_EQ(x.motion.valve_motion, y.motion.valve_motion);
   EXPECT_EQ(x.motion.piston_motion, y.motion.piston_motion);
   EXPECT_EQ(x.motion.joint_x, y.motion.joint_x);
   EXPECT_EQ(x.motion.joint_y, y.motion.joint_y);
   EXPECT_EQ(x.crank_index, y.crank_index);
   EXPECT_EQ(x.mid_gear_angle, y.mid_gear_angle);
-  EXPECT_EQ(x.mid_gear_angle_deg, y.mid_gear_angle_deg);
+  EXPECT_EQ(mid_gear_angle_deg(x), mid_gear_angle_deg(y));
   EXPECT_EQ(x.lifting_arm_angle, y.lifting_arm_angle);
-  EXPECT_EQ(x.equal_lead_arm_angle, y.equal_lead_arm_angle);
+  EXPECT_EQ(a.equal_lead_arm_angle, b.equal_lead_arm_angle);
   EXPECT_EQ(x.crank_direction, y.crank_direction);
   EXPECT_EQ(x.die_deflection, y.die_deflection);
   EXPECT_EQ(x.equal_lead_offset, y.equal_lead_offset);
@@ -114,7 +115,7 @@ class WhatIfFlow : public InProcessFlow {
   void run(const std::string& k) {
     SetUp();
     keys(k);
-    ASSERT_EQ(run_to_end(run_program), -1) << console_transcript();
+    ASSERT_EQ(run_whole_program(), -1) << console_transcript();
     ASSERT_EQ(seen.keys_left, 0u);
   }
 };
@@ -145,10 +146,10 @@ TEST_F(WhatIfFlow, KeptThenSavedTheChangedEngineIsStoredAndNothingElse) {
     SCOPED_TRACE(c.what);
     // The pass a user would make with the dimension typed in.
     run(pass_with(c.dimension, c.value, c.adjust_deg) + "6");
-    const ProgramState typed_in = ProgramState::now();
+    const ProgramState typed_in = ProgramState::of(pass);
 
     run(pass_keys(c.adjust_deg) + to_what_if + c.keys + "K" + "4SN" + "6");
-    const ProgramState kept = ProgramState::now();
+    const ProgramState kept = ProgramState::of(pass);
     // The engine, its pass and "results.txt" as after the pass with the
     // dimension typed in.
     expect_same_engine(kept, typed_in);
@@ -178,13 +179,13 @@ TEST_F(WhatIfFlow, LeavingWithoutKeepingChangesNothing) {
   for (const std::string adjust : {"", "-10"}) {
     SCOPED_TRACE("arm re-set to '" + adjust + "'");
     run(pass_keys(adjust) + "6");
-    const ProgramState untouched = ProgramState::now();
+    const ProgramState untouched = ProgramState::of(pass);
 
     // Steps, a typed value, a gear that cannot be set at mid-gear (K is
     // refused), undone, another change, then back without keeping.
     const std::string trials = "9\r" + right + right + "\r0.5\r" + "K" + "U" + "12\r\r-0.3\r";
     run(pass_keys(adjust) + to_what_if + trials + back_to_menu + "6");
-    const ProgramState after = ProgramState::now();
+    const ProgramState after = ProgramState::of(pass);
     expect_same_engine(after, untouched);
     EXPECT_EQ(after.dims, untouched.dims);
     EXPECT_EQ(after.record_file, untouched.record_file);

@@ -34,33 +34,34 @@ TEST_P(UnassemblableGear, StopsTheSweepWithTheCrankAngleAndWhatFailed) {
   const FailureCase& c = GetParam();
   GearModel g = sample_gears::model_locomotive();
   c.change(g);
-  model_test::set_up_gear(g, c.arm_deg);
+  PassSolution pass;
+  model_test::set_up_gear(pass, g, c.arm_deg);
   constexpr double mark = -999.5;
-  gear_state.motion.piston_motion.fill(mark);
-  gear_state.motion.valve_motion.fill(mark);
+  pass.motion.piston_motion.fill(mark);
+  pass.motion.valve_motion.fill(mark);
   HeadlessBackend& keys = test_support::start_headless("ab");
   testing::internal::CaptureStderr();
-  const int status = test_support::run_to_end([&] { run_motion_sweep(g, 1); });
+  const int status = test_support::run_to_end([&] { run_motion_sweep(pass, g, 1); });
   const std::string err = testing::internal::GetCapturedStderr();
   const std::string expected = std::string(c.message) + "\nPress any key\n\n";
   EXPECT_EQ(err, expected);
   EXPECT_EQ(console_transcript(), expected);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(keys.keys_left(), 1u);
-  EXPECT_EQ(gear_state.crank_index, c.failing_position);
+  EXPECT_EQ(pass.crank_index, c.failing_position);
   // The positions before it keep their solutions; it and those after it
   // were given no values.
   for (int i = 0; i < c.failing_position; ++i) {
-    EXPECT_TRUE(std::isfinite(gear_state.motion.piston_motion[i]) &&
-                gear_state.motion.piston_motion[i] != mark)
+    EXPECT_TRUE(std::isfinite(pass.motion.piston_motion[i]) &&
+                pass.motion.piston_motion[i] != mark)
         << "position " << i;
-    EXPECT_TRUE(std::isfinite(gear_state.motion.valve_motion[i]) &&
-                gear_state.motion.valve_motion[i] != mark)
+    EXPECT_TRUE(std::isfinite(pass.motion.valve_motion[i]) &&
+                pass.motion.valve_motion[i] != mark)
         << "position " << i;
   }
   for (int i = c.failing_position; i <= crank_positions; ++i) {
-    EXPECT_EQ(gear_state.motion.piston_motion[i], mark) << "position " << i;
-    EXPECT_EQ(gear_state.motion.valve_motion[i], mark) << "position " << i;
+    EXPECT_EQ(pass.motion.piston_motion[i], mark) << "position " << i;
+    EXPECT_EQ(pass.motion.valve_motion[i], mark) << "position " << i;
   }
 }
 
@@ -135,16 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
 // crank still at 0.
 TEST(UnassemblableGear, ASettingTheHangerCannotReachEndsAtCrankAngleZero) {
   GearModel g = sample_gears::model_locomotive();
-  model_test::set_up_gear(g, 90);  // the arm pointing straight down, too far from the link
+  PassSolution pass;
+  model_test::set_up_gear(pass, g, 90);  // the arm pointing straight down, too far from the link
   HeadlessBackend& keys = test_support::start_headless("a");
   testing::internal::CaptureStderr();
-  const int status = test_support::run_to_end([&] { run_motion_sweep(g, 1); });
+  const int status = test_support::run_to_end([&] { run_motion_sweep(pass, g, 1); });
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "The gear cannot be assembled at crank angle 0 deg: the hanger cannot reach the "
             "lifting arm\nPress any key\n\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(keys.keys_left(), 0u);
-  EXPECT_EQ(gear_state.crank_index, 0);
+  EXPECT_EQ(pass.crank_index, 0);
 }
 
 // A gear that goes round at one setting and locks part way round at
@@ -154,29 +156,29 @@ TEST(UnassemblableGear, ASettingTheHangerCannotReachEndsAtCrankAngleZero) {
 TEST(UnassemblableGear, AGearThatLocksPartWayRoundEndsWhereItLocks) {
   test_support::TempDir dir;
   GearModel g = model_test::locking_gear();
-  reset_gear_state();
-  gear_state.mid_gear_angle = find_mid_gear(g);
+  PassSolution pass;
+  pass.mid_gear_angle = find_mid_gear(g);
   HeadlessBackend& keys = test_support::start_headless("ab");
   testing::internal::CaptureStderr();
-  take_lifting_arm_setting(g, -24);
-  sweep_lifting_arm_setting(g, "Locking", ValveReference::equal_leads);
+  take_lifting_arm_setting(pass, g, setting_from_prompt(-24, pass.lifting_arm_angle));
+  sweep_lifting_arm_setting(pass, g, "Locking", ValveReference::equal_leads);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(gear_state.crank_index, crank_positions);
+  EXPECT_EQ(pass.crank_index, crank_positions);
   std::filesystem::remove("results.txt");
 
   testing::internal::CaptureStderr();
-  take_lifting_arm_setting(g, -28);
-  const double deflection = gear_state.die_deflection;
-  EXPECT_EQ(gear_state.crank_direction, -1);
+  take_lifting_arm_setting(pass, g, setting_from_prompt(-28, pass.lifting_arm_angle));
+  const double deflection = pass.die_deflection;
+  EXPECT_EQ(pass.crank_direction, -1);
   const int status = test_support::run_to_end(
-      [&] { sweep_lifting_arm_setting(g, "Locking", ValveReference::equal_leads); });
+      [&] { sweep_lifting_arm_setting(pass, g, "Locking", ValveReference::equal_leads); });
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "The gear cannot be assembled at crank angle 140 deg: the hanger cannot reach the "
             "lifting arm\nPress any key\n\n");
   EXPECT_EQ(status, 1);
   EXPECT_EQ(keys.keys_left(), 1u);
-  EXPECT_EQ(gear_state.crank_index, 70);
-  EXPECT_EQ(gear_state.die_deflection, deflection);
+  EXPECT_EQ(pass.crank_index, 70);
+  EXPECT_EQ(pass.die_deflection, deflection);
   EXPECT_FALSE(std::filesystem::exists("results.txt"));
 }
 

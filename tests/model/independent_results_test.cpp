@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "model/core/angles.h"
-#include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
+#include "model/pass_solution.h"
 #include "support/independent_gear.h"
 #include "support/sample_gears.h"
 #include "support/test_support.h"
@@ -45,27 +45,24 @@ std::vector<Row> rows_of(const std::string &text) {
 }
 
 // The program's pass from the lifting-arm prompt on: mid-gear, the sweep,
-// the valve reference, the file. Returns the file.
-std::string program_pass(GearModel gear, double arm_deg, const char *name) {
-  reset_gear_state();
-  gear_state.mid_gear_angle = find_mid_gear(gear);
-  gear_state.lifting_arm_angle = arm_deg * pi / 180;
+// the valve reference, the file, on a fresh pass. Returns the file.
+std::string program_pass(PassSolution &pass, GearModel gear, double arm_deg, const char *name) {
+  pass = PassSolution{};
+  pass.mid_gear_angle = find_mid_gear(gear);
+  pass.lifting_arm_angle = arm_deg * pi / 180;
   const int16_t direction = arm_deg < 0 ? -1 : 1;
-  run_motion_sweep(gear, direction);
-  compute_equal_lead_offset();
-  write_results_file(name);
-  close_motion_cycle();
+  run_motion_sweep(pass, gear, direction);
+  compute_equal_lead_offset(pass);
+  write_results_file(pass, name);
+  close_motion_cycle(pass);
   return test_support::read_file("results.txt");
 }
 
 class IndependentResults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_gear_state();
-    test_support::start_headless();
-  }
-  void TearDown() override { reset_gear_state(); }
+  void SetUp() override { test_support::start_headless(); }
   test_support::TempDir dir;
+  PassSolution pass;
 };
 
 // The expected file holds the independent solution, digit for digit, and
@@ -78,7 +75,7 @@ TEST_F(IndependentResults, TheRoundFiguresFileIsTheGearSolvedAnotherWay) {
   const std::string expected = test_support::read_file(std::string(LW_TEST_DATA_DIR) + "/round_figures_results.txt");
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(independent, expected) << "the expected file is not the independent solution";
-  EXPECT_EQ(program_pass(gear, 12.5, "Round figures"), independent);
+  EXPECT_EQ(program_pass(pass, gear, 12.5, "Round figures"), independent);
 
   // Figures of this file a reader can check by hand: the crank turned half
   // a revolution against the eccentrics (outside admission, no rocker), so
@@ -129,7 +126,7 @@ TEST_F(IndependentResults, EveryArrangementPrintsTheIndependentMotion) {
     SCOPED_TRACE(c.what);
     const independent_gear::Sweep s = independent_gear::sweep(c.gear, c.arm_deg);
     ASSERT_TRUE(s.solved) << s.failure;
-    expect_same_to_print(program_pass(c.gear, c.arm_deg, "Engine"), s);
+    expect_same_to_print(program_pass(pass, c.gear, c.arm_deg, "Engine"), s);
   }
 }
 
@@ -137,11 +134,11 @@ TEST_F(IndependentResults, EveryArrangementPrintsTheIndependentMotion) {
 // equal-lead sweep.
 TEST_F(IndependentResults, AReSetArmKeepsTheEqualLeadReference) {
   GearModel gear = sample_gears::model_locomotive();
-  program_pass(gear, 15, "Loco");
-  gear_state.lifting_arm_angle = -5 * pi / 180;
-  run_motion_sweep(gear, -1);
-  write_results_file("Loco");
-  close_motion_cycle();
+  program_pass(pass, gear, 15, "Loco");
+  pass.lifting_arm_angle = -5 * pi / 180;
+  run_motion_sweep(pass, gear, -1);
+  write_results_file(pass, "Loco");
+  close_motion_cycle(pass);
 
   const independent_gear::Sweep equal_lead = independent_gear::sweep(gear, 15);
   ASSERT_TRUE(equal_lead.solved) << equal_lead.failure;

@@ -64,7 +64,8 @@ TEST_P(PhysicalCheck, EverySolvedPositionKeepsTheGearsLengths) {
   const int16_t rocker = c.gear.gear.rocker_type;
   const double valve_factor =
       rocker == 0 ? 1.0 : rocker * ((rocker == 1 || rocker == -1) ? c.gear.gear.rocker_ratio : 1);
-  model_test::sweep(g, c.arm_deg, c.direction);
+  PassSolution pass;
+  model_test::sweep(pass, g, c.arm_deg, c.direction);
 
   const double tol = 1e-9 * model_test::gear_size(g);
   const double hanger_tol = g.ecc_throw / 10000;
@@ -72,18 +73,18 @@ TEST_P(PhysicalCheck, EverySolvedPositionKeepsTheGearsLengths) {
   const double s = g.admission * g.rocker_type == 1 ? 1 : -1;
   for (int i = 0; i < crank_positions; ++i) {
     SCOPED_TRACE("crank position " + std::to_string(i));
-    const Point axle_c = joint_at(i, axle);
-    const Point crank = joint_at(i, crank_pin);
-    const Point cross = joint_at(i, crosshead);
-    const Point top_e = joint_at(i, top_ecc);
-    const Point bottom_e = joint_at(i, bottom_ecc);
-    const Point top = joint_at(i, top_pin);
-    const Point bottom = joint_at(i, bottom_pin);
-    const Point centre = joint_at(i, link_centre);
-    const Point lift = joint_at(i, lifting_pin);
-    const Point arm = joint_at(i, arm_pin);
-    const Point shaft = joint_at(i, weighshaft);
-    const Point die_c = joint_at(i, die);
+    const Point axle_c = joint_at(pass, i, axle);
+    const Point crank = joint_at(pass, i, crank_pin);
+    const Point cross = joint_at(pass, i, crosshead);
+    const Point top_e = joint_at(pass, i, top_ecc);
+    const Point bottom_e = joint_at(pass, i, bottom_ecc);
+    const Point top = joint_at(pass, i, top_pin);
+    const Point bottom = joint_at(pass, i, bottom_pin);
+    const Point centre = joint_at(pass, i, link_centre);
+    const Point lift = joint_at(pass, i, lifting_pin);
+    const Point arm = joint_at(pass, i, arm_pin);
+    const Point shaft = joint_at(pass, i, weighshaft);
+    const Point die_c = joint_at(pass, i, die);
 
     // Crank, connecting rod and piston.
     EXPECT_EQ(axle_c.x, 0);
@@ -95,7 +96,7 @@ TEST_P(PhysicalCheck, EverySolvedPositionKeepsTheGearsLengths) {
     EXPECT_EQ(cross.y, 0);
     EXPECT_NEAR(distance(cross, crank), g.conrod_length, tol);
     EXPECT_GT(cross.x, crank.x);
-    EXPECT_EQ(gear_state.motion.piston_motion[i], cross.x - g.conrod_length);
+    EXPECT_EQ(pass.motion.piston_motion[i], cross.x - g.conrod_length);
 
     // Eccentrics and their rods.
     EXPECT_NEAR(distance(top_e, axle_c), g.ecc_throw, tol);
@@ -136,7 +137,7 @@ TEST_P(PhysicalCheck, EverySolvedPositionKeepsTheGearsLengths) {
     EXPECT_EQ(die_c.y, 0);
     EXPECT_NEAR(distance(die_c, centre), e + g.pin_to_slot, tol);
     EXPECT_GT(die_c.x, centre.x);
-    EXPECT_DOUBLE_EQ(gear_state.motion.valve_motion[i], valve_factor * die_c.x);
+    EXPECT_DOUBLE_EQ(pass.motion.valve_motion[i], valve_factor * die_c.x);
   }
 }
 
@@ -163,47 +164,47 @@ INSTANTIATE_TEST_SUITE_P(Gears, PhysicalCheck, testing::ValuesIn(physical_cases(
 
 class LinkageSolver : public testing::Test {
  protected:
-  void SetUp() override { reset_gear_state(); }
   void solve(GearModel& g, int position, int16_t direction = 1) {
-    gear_state.crank_index = static_cast<int16_t>(position);
-    solve_crank_position(g, direction);
+    pass.crank_index = static_cast<int16_t>(position);
+    solve_crank_position(pass, g, direction);
   }
+  PassSolution pass;
 };
 
 TEST_F(LinkageSolver, CrankOnTheLineOfStrokeAtPositionZeroAndAtTheOtherDeadCentreAtNinety) {
   GearModel g = sample_gears::model_locomotive();  // inside admission, no rocker: s = +1
-  model_test::set_up_gear(g, 10);
+  model_test::set_up_gear(pass, g, 10);
   solve(g, 0);
-  EXPECT_EQ(joint_at(0, crank_pin).x, g.crank_radius);
-  EXPECT_EQ(joint_at(0, crank_pin).y, 0);
-  EXPECT_EQ(joint_at(0, crosshead).x, g.crank_radius + g.conrod_length);
-  EXPECT_EQ(gear_state.motion.piston_motion[0], g.crank_radius);
+  EXPECT_EQ(joint_at(pass, 0, crank_pin).x, g.crank_radius);
+  EXPECT_EQ(joint_at(pass, 0, crank_pin).y, 0);
+  EXPECT_EQ(joint_at(pass, 0, crosshead).x, g.crank_radius + g.conrod_length);
+  EXPECT_EQ(pass.motion.piston_motion[0], g.crank_radius);
   solve(g, 90);
-  EXPECT_NEAR(gear_state.motion.piston_motion[90], -g.crank_radius, 1e-9);
+  EXPECT_NEAR(pass.motion.piston_motion[90], -g.crank_radius, 1e-9);
 }
 
 TEST_F(LinkageSolver, InsideAdmissionWithAReversingRockerTurnsOnlyTheCrank) {
   GearModel direct = sample_gears::with_valve(sample_gears::model_locomotive(), 1, 1, 1.0);
   GearModel rocker = sample_gears::with_valve(sample_gears::model_locomotive(), 1, -1, 1.0);
   for (int position : {0, 17, 45}) {
-    model_test::set_up_gear(direct, 5);
+    model_test::set_up_gear(pass, direct, 5);
     solve(direct, position);
-    const Point top_direct = joint_at(position, top_ecc);
-    const Point bottom_direct = joint_at(position, bottom_ecc);
-    const Point crank_direct = joint_at(position, crank_pin);
-    model_test::set_up_gear(rocker, 5);
+    const Point top_direct = joint_at(pass, position, top_ecc);
+    const Point bottom_direct = joint_at(pass, position, bottom_ecc);
+    const Point crank_direct = joint_at(pass, position, crank_pin);
+    model_test::set_up_gear(pass, rocker, 5);
     solve(rocker, position);
-    EXPECT_EQ(joint_at(position, top_ecc).x, top_direct.x);
-    EXPECT_EQ(joint_at(position, top_ecc).y, top_direct.y);
-    EXPECT_EQ(joint_at(position, bottom_ecc).x, bottom_direct.x);
-    EXPECT_EQ(joint_at(position, bottom_ecc).y, bottom_direct.y);
-    EXPECT_NEAR(joint_at(position, crank_pin).x, -crank_direct.x, 1e-15);
-    EXPECT_NEAR(joint_at(position, crank_pin).y, -crank_direct.y, 1e-15);
+    EXPECT_EQ(joint_at(pass, position, top_ecc).x, top_direct.x);
+    EXPECT_EQ(joint_at(pass, position, top_ecc).y, top_direct.y);
+    EXPECT_EQ(joint_at(pass, position, bottom_ecc).x, bottom_direct.x);
+    EXPECT_EQ(joint_at(pass, position, bottom_ecc).y, bottom_direct.y);
+    EXPECT_NEAR(joint_at(pass, position, crank_pin).x, -crank_direct.x, 1e-15);
+    EXPECT_NEAR(joint_at(pass, position, crank_pin).y, -crank_direct.y, 1e-15);
   }
-  model_test::set_up_gear(rocker, 5);
+  model_test::set_up_gear(pass, rocker, 5);
   solve(rocker, 0);
-  EXPECT_EQ(joint_at(0, crank_pin).x, -rocker.crank_radius);
-  EXPECT_EQ(gear_state.motion.piston_motion[0], -rocker.crank_radius);
+  EXPECT_EQ(joint_at(pass, 0, crank_pin).x, -rocker.crank_radius);
+  EXPECT_EQ(pass.motion.piston_motion[0], -rocker.crank_radius);
 }
 
 // At dead centre the two eccentrics stand at the throw from the axle,
@@ -212,10 +213,10 @@ TEST_F(LinkageSolver, InsideAdmissionWithAReversingRockerTurnsOnlyTheCrank) {
 // throw that lies along the line of stroke).
 TEST_F(LinkageSolver, EccentricsStandSymmetricAboutTheLineOfStrokeAtPositionZero) {
   GearModel g = sample_gears::model_locomotive();
-  model_test::set_up_gear(g, 0);
+  model_test::set_up_gear(pass, g, 0);
   solve(g, 0);
-  const Point top = joint_at(0, top_ecc);
-  const Point bottom = joint_at(0, bottom_ecc);
+  const Point top = joint_at(pass, 0, top_ecc);
+  const Point bottom = joint_at(pass, 0, bottom_ecc);
   EXPECT_NEAR(std::hypot(top.x, top.y), g.ecc_throw, 1e-15);
   EXPECT_NEAR(std::hypot(bottom.x, bottom.y), g.ecc_throw, 1e-15);
   EXPECT_NEAR(bottom.x, top.x, 1e-15);
@@ -228,7 +229,7 @@ TEST_F(LinkageSolver, EccentricsStandSymmetricAboutTheLineOfStrokeAtPositionZero
 
 TEST_F(LinkageSolver, NoRockerBecomesADirectRockerOfRatioOneInTheGearItself) {
   GearModel g = sample_gears::with_valve(sample_gears::model_locomotive(), 1, 0, 7.5);
-  model_test::set_up_gear(g, 10);
+  model_test::set_up_gear(pass, g, 10);
   solve(g, 12);
   EXPECT_EQ(g.rocker_type, 1);
   EXPECT_EQ(g.rocker_ratio, 1.0);
@@ -242,13 +243,13 @@ TEST_F(LinkageSolver, AReversingRockerReversesAndScalesTheValvesMotion) {
   GearModel reversing = sample_gears::with_valve(sample_gears::model_locomotive(), -1, -1, 1.2);
   for (int position : {0, 30, 100}) {
     SCOPED_TRACE("position " + std::to_string(position));
-    model_test::set_up_gear(direct, 10);
+    model_test::set_up_gear(pass, direct, 10);
     solve(direct, position);
-    const double direct_valve = gear_state.motion.valve_motion[position];
-    model_test::set_up_gear(reversing, 10);
+    const double direct_valve = pass.motion.valve_motion[position];
+    model_test::set_up_gear(pass, reversing, 10);
     solve(reversing, position);
     EXPECT_NE(direct_valve, 0);
-    EXPECT_NEAR(gear_state.motion.valve_motion[position], -1.2 * direct_valve,
+    EXPECT_NEAR(pass.motion.valve_motion[position], -1.2 * direct_valve,
                 1e-12 * model_test::gear_size(direct));
   }
   EXPECT_EQ(reversing.rocker_type, -1);
@@ -261,10 +262,10 @@ TEST_F(LinkageSolver, TurningBackwardsVisitsTheForwardPositionsInReverseOrder) {
   for (GearModel g : {sample_gears::model_locomotive(),
                       sample_gears::with_weighshaft_beyond_link(
                           sample_gears::with_valve(sample_gears::full_size(), -1, -1, 1.1))}) {
-    model_test::sweep(g, 12, -1);
-    const MotionTable backwards = gear_state.motion;
-    model_test::sweep(g, 12, 1);
-    const MotionTable& forwards = gear_state.motion;
+    model_test::sweep(pass, g, 12, -1);
+    const MotionTable backwards = pass.motion;
+    model_test::sweep(pass, g, 12, 1);
+    const MotionTable& forwards = pass.motion;
     const double tol = 1e-9 * model_test::gear_size(g) / 100;
     for (int i = 0; i < crank_positions; ++i) {
       const int j = (crank_positions - i) % crank_positions;
@@ -282,13 +283,13 @@ TEST_F(LinkageSolver, TurningBackwardsVisitsTheForwardPositionsInReverseOrder) {
 
 TEST_F(LinkageSolver, DieDeflectionIsWrittenOnlyAtPositionZero) {
   GearModel g = sample_gears::model_locomotive();
-  model_test::set_up_gear(g, 10);
-  gear_state.die_deflection = 123;
+  model_test::set_up_gear(pass, g, 10);
+  pass.die_deflection = 123;
   solve(g, 1);
   solve(g, 90);
-  EXPECT_EQ(gear_state.die_deflection, 123);
+  EXPECT_EQ(pass.die_deflection, 123);
   solve(g, 0);
-  EXPECT_NE(gear_state.die_deflection, 123);
+  EXPECT_NE(pass.die_deflection, 123);
 }
 
 // The die stands above the middle of the slot when the arm is lowered,
@@ -297,9 +298,9 @@ TEST_F(LinkageSolver, DieDeflectionIsWrittenOnlyAtPositionZero) {
 TEST_F(LinkageSolver, DieDeflectionFollowsTheLiftingArm) {
   for (GearModel g : {sample_gears::model_locomotive(), sample_gears::round_figures(72)}) {
     auto deflection_at = [&](double arm_deg) {
-      model_test::set_up_gear(g, arm_deg);
+      model_test::set_up_gear(pass, g, arm_deg);
       solve(g, 0);
-      return gear_state.die_deflection;
+      return pass.die_deflection;
     };
     const double lowered = deflection_at(15);
     const double raised = deflection_at(-15);
@@ -313,26 +314,26 @@ TEST_F(LinkageSolver, DieDeflectionFollowsTheLiftingArm) {
 
 TEST_F(LinkageSolver, NeverWritesTheUnusedJointNorPosition180) {
   constexpr double mark = -4321.5;
-  for (auto& row : gear_state.motion.joint_x) row.fill(mark);
-  for (auto& row : gear_state.motion.joint_y) row.fill(mark);
-  gear_state.motion.valve_motion[crank_positions] = mark;
-  gear_state.motion.piston_motion[crank_positions] = mark;
+  for (auto& row : pass.motion.joint_x) row.fill(mark);
+  for (auto& row : pass.motion.joint_y) row.fill(mark);
+  pass.motion.valve_motion[crank_positions] = mark;
+  pass.motion.piston_motion[crank_positions] = mark;
   GearModel g = sample_gears::model_locomotive();
-  gear_state.mid_gear_angle = find_mid_gear(g);
-  gear_state.lifting_arm_angle = 0.2;
-  run_motion_sweep(g, 1);
+  pass.mid_gear_angle = find_mid_gear(g);
+  pass.lifting_arm_angle = 0.2;
+  run_motion_sweep(pass, g, 1);
   solve(g, crank_positions);  // not a position: nothing is solved
   solve(g, -1);
   for (int i = 0; i <= crank_positions; ++i) {
-    EXPECT_EQ(gear_state.motion.joint_x[i][unused_joint], mark) << "position " << i;
-    EXPECT_EQ(gear_state.motion.joint_y[i][unused_joint], mark) << "position " << i;
+    EXPECT_EQ(pass.motion.joint_x[i][unused_joint], mark) << "position " << i;
+    EXPECT_EQ(pass.motion.joint_y[i][unused_joint], mark) << "position " << i;
   }
   for (int k = 0; k < joint_count; ++k) {
-    EXPECT_EQ(gear_state.motion.joint_x[crank_positions][k], mark) << "joint " << k;
-    EXPECT_EQ(gear_state.motion.joint_y[crank_positions][k], mark) << "joint " << k;
+    EXPECT_EQ(pass.motion.joint_x[crank_positions][k], mark) << "joint " << k;
+    EXPECT_EQ(pass.motion.joint_y[crank_positions][k], mark) << "joint " << k;
   }
-  EXPECT_EQ(gear_state.motion.valve_motion[crank_positions], mark);
-  EXPECT_EQ(gear_state.motion.piston_motion[crank_positions], mark);
+  EXPECT_EQ(pass.motion.valve_motion[crank_positions], mark);
+  EXPECT_EQ(pass.motion.piston_motion[crank_positions], mark);
 }
 
 }  // namespace

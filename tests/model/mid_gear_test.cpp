@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/core/angles.h"
-#include "model/gear_state.h"
 #include "model/mid_gear.h"
+#include "model/pass_solution.h"
 #include "model_fixture.h"
 #include "platform/console.h"
 #include "support/sample_gears.h"
@@ -24,10 +24,7 @@ struct MidGearCase {
 
 void PrintTo(const MidGearCase& c, std::ostream* os) { *os << c.what; }
 
-class MidGear : public testing::TestWithParam<MidGearCase> {
- protected:
-  void SetUp() override { reset_gear_state(); }
-};
+class MidGear : public testing::TestWithParam<MidGearCase> {};
 
 // The hanger length that puts the arm pin at angle_deg below the
 // horizontal on the link's side of the weighshaft (x grows toward the link
@@ -49,8 +46,11 @@ TEST_P(MidGear, TakesTheArmPinOnTheLinksSideOfTheWeighshaft) {
   g.hanger_length = c.hanger > 0 ? c.hanger : hanger_for(g, c.angle_deg);
   const double angle = find_mid_gear(g);
   EXPECT_NEAR(angle, c.angle_deg * pi / 180, 1e-13);
-  EXPECT_NEAR(gear_state.mid_gear_angle_deg, c.angle_deg, 1e-11);
-  EXPECT_DOUBLE_EQ(gear_state.mid_gear_angle_deg, angle * 180 / pi);
+  // The degrees the screens show, from the angle the pass keeps.
+  PassSolution pass;
+  pass.mid_gear_angle = angle;
+  EXPECT_NEAR(mid_gear_angle_deg(pass), c.angle_deg, 1e-11);
+  EXPECT_DOUBLE_EQ(mid_gear_angle_deg(pass), angle * 180 / pi);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,18 +81,18 @@ struct UnreachableCase {
 
 void PrintTo(const UnreachableCase& c, std::ostream* os) { *os << c.what; }
 
-class MidGearUnreachable : public testing::TestWithParam<UnreachableCase> {
- protected:
-  void SetUp() override { reset_gear_state(); }
-};
+class MidGearUnreachable : public testing::TestWithParam<UnreachableCase> {};
 
 TEST_P(MidGearUnreachable, EndsWithAClearMessageOneKeyAndStatusOne) {
   GearModel g = sample_gears::round_figures(50);
   g.hanger_length = GetParam().hanger;
-  gear_state.mid_gear_angle_deg = 99;
+  // The pass takes the angle as the main loop does; a hanger that cannot
+  // reach must leave it as it was.
+  PassSolution pass;
+  pass.mid_gear_angle = 99;
   HeadlessBackend& keys = test_support::start_headless("ab");
   testing::internal::CaptureStderr();
-  const int status = test_support::run_to_end([&] { find_mid_gear(g); });
+  const int status = test_support::run_to_end([&] { pass.mid_gear_angle = find_mid_gear(g); });
   const std::string message =
       "The gear cannot be assembled at mid-gear: the hanger cannot reach the lifting arm\n"
       "Press any key\n\n";
@@ -100,7 +100,7 @@ TEST_P(MidGearUnreachable, EndsWithAClearMessageOneKeyAndStatusOne) {
   EXPECT_EQ(console_transcript(), message);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(keys.keys_left(), 1u);
-  EXPECT_EQ(gear_state.mid_gear_angle_deg, 99);  // nothing stored
+  EXPECT_EQ(pass.mid_gear_angle, 99);  // nothing stored
 }
 
 // The weighshaft (50, 27) lies sqrt(11^2 + 22^2) = 24.6 from the lifting

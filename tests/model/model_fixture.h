@@ -1,6 +1,5 @@
-// Shared set-up of the model tests: a tidy program-wide state, mid-gear
-// found, the lifting arm set, and the figures a test needs to judge a
-// solved gear.
+// Shared set-up of the model tests: a fresh pass solution, mid-gear found,
+// the lifting arm set, and the figures a test needs to judge a solved gear.
 #pragma once
 
 #include <algorithm>
@@ -11,24 +10,24 @@
 
 #include "model/core/angles.h"
 #include "model/gear_model.h"
-#include "model/gear_state.h"
 #include "model/mid_gear.h"
 #include "model/motion_sweep.h"
+#include "model/pass_solution.h"
 
 namespace model_test {
 
-// Resets the model, finds mid-gear and sets the lifting arm this many
+// Starts the pass afresh, finds mid-gear and sets the lifting arm this many
 // degrees from it (positive downwards), as the main loop does.
-inline void set_up_gear(const GearModel& gear, double arm_deg) {
-  reset_gear_state();
-  gear_state.mid_gear_angle = find_mid_gear(gear);
-  gear_state.lifting_arm_angle = arm_deg * pi / 180;
+inline void set_up_gear(PassSolution& pass, const GearModel& gear, double arm_deg) {
+  pass = PassSolution{};
+  pass.mid_gear_angle = find_mid_gear(gear);
+  pass.lifting_arm_angle = arm_deg * pi / 180;
 }
 
 // The gear set up and swept.
-inline void sweep(GearModel& gear, double arm_deg, int16_t direction) {
-  set_up_gear(gear, arm_deg);
-  run_motion_sweep(gear, direction);
+inline void sweep(PassSolution& pass, GearModel& gear, double arm_deg, int16_t direction) {
+  set_up_gear(pass, gear, arm_deg);
+  run_motion_sweep(pass, gear, direction);
 }
 
 // The largest of the gear's lengths and distances: the scale against which
@@ -46,8 +45,8 @@ struct Point {
   double x, y;
 };
 
-inline Point joint_at(int position, Joint j) {
-  return {gear_state.motion.joint_x[position][j], gear_state.motion.joint_y[position][j]};
+inline Point joint_at(const PassSolution& pass, int position, Joint j) {
+  return {pass.motion.joint_x[position][j], pass.motion.joint_y[position][j]};
 }
 
 inline double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }

@@ -44,25 +44,24 @@ std::vector<Row> rows_of(const std::vector<std::string>& lines) {
 }
 
 // The main loop's steps after the lifting-arm prompt.
-void main_loop_sweep(GearModel& g, double arm_deg, int16_t direction, const char* name) {
-  model_test::sweep(g, arm_deg, direction);
-  compute_equal_lead_offset();
-  write_results_file(name);
-  close_motion_cycle();
+void main_loop_sweep(PassSolution& pass, GearModel& g, double arm_deg, int16_t direction,
+                     const char* name) {
+  model_test::sweep(pass, g, arm_deg, direction);
+  compute_equal_lead_offset(pass);
+  write_results_file(pass, name);
+  close_motion_cycle(pass);
 }
 
 class MotionSweep : public testing::Test {
  protected:
-  void SetUp() override {
-    reset_gear_state();
-    test_support::start_headless();
-  }
+  void SetUp() override { test_support::start_headless(); }
   test_support::TempDir dir;
+  PassSolution pass;
 };
 
 TEST_F(MotionSweep, ResultsFileMatchesTheExpectedFileByteForByte) {
   GearModel g = sample_gears::round_figures(50);
-  main_loop_sweep(g, 12.5, 1, "Round figures");
+  main_loop_sweep(pass, g, 12.5, 1, "Round figures");
   const std::string expected =
       test_support::read_file(std::string(LW_TEST_DATA_DIR) + "/round_figures_results.txt");
   ASSERT_FALSE(expected.empty());
@@ -75,7 +74,7 @@ TEST_F(MotionSweep, ResultsFileMatchesTheExpectedFileByteForByte) {
 // lies within the valve's travel of its neighbours.
 TEST_F(MotionSweep, TheMirrorProneGearsResultsFileShowsTheGearAsBuilt) {
   GearModel g = model_test::mirror_prone_gear();
-  main_loop_sweep(g, -10, -1, "Mirror");
+  main_loop_sweep(pass, g, -10, -1, "Mirror");
   const std::vector<Row> rows = rows_of(lines_of(test_support::read_file("results.txt")));
   ASSERT_EQ(rows.size(), 180u);
   EXPECT_EQ(rows[4].crank, 8);
@@ -90,7 +89,7 @@ TEST_F(MotionSweep, TheMirrorProneGearsResultsFileShowsTheGearAsBuilt) {
 TEST_F(MotionSweep, ResultsFileHoldsTheCycleWithTheValveCentredOnTheDeadCentres) {
   for (int16_t direction : {int16_t{1}, int16_t{-1}}) {
     GearModel g = sample_gears::with_valve(sample_gears::model_locomotive(), -1, 1, 1.1);
-    main_loop_sweep(g, -5, direction, "Loco");
+    main_loop_sweep(pass, g, -5, direction, "Loco");
     const std::vector<std::string> lines = lines_of(test_support::read_file("results.txt"));
     ASSERT_EQ(lines.size(), 183u);
     EXPECT_EQ(lines[0], "  Loco: Lifting arm at  -5.0 deg.");
@@ -118,7 +117,7 @@ TEST_F(MotionSweep, ResultsFileHoldsTheCycleWithTheValveCentredOnTheDeadCentres)
     EXPECT_NEAR(rows[0].valve, -rows[90].valve, 0.0015);
     // The table holds the shifted values the file shows, and position 180
     // closes the cycle.
-    const MotionTable& m = gear_state.motion;
+    const MotionTable& m = pass.motion;
     EXPECT_NEAR(m.valve_motion[0], -m.valve_motion[90], 1e-12);
     EXPECT_EQ(m.valve_motion[180], m.valve_motion[0]);
     EXPECT_EQ(m.piston_motion[180], m.piston_motion[0]);
@@ -136,9 +135,9 @@ class ResultsHeader : public testing::TestWithParam<HeaderCase> {};
 
 TEST_P(ResultsHeader, ShowsTheLiftingArmFromMidGearWithOneDecimal) {
   test_support::TempDir dir;
-  reset_gear_state();
-  gear_state.lifting_arm_angle = GetParam().arm_deg * pi / 180;
-  write_results_file("Engine");
+  PassSolution pass;
+  pass.lifting_arm_angle = GetParam().arm_deg * pi / 180;
+  write_results_file(pass, "Engine");
   const std::vector<std::string> lines = lines_of(test_support::read_file("results.txt"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], GetParam().header);
@@ -153,45 +152,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ResultsHeader,
 
 TEST_F(MotionSweep, AReadjustedArmKeepsTheValveReferenceOfTheMainLoop) {
   GearModel g = sample_gears::model_locomotive();
-  main_loop_sweep(g, 15, 1, "Loco");
-  const double offset = gear_state.equal_lead_offset;
+  main_loop_sweep(pass, g, 15, 1, "Loco");
+  const double offset = pass.equal_lead_offset;
   // The adjustment: a new sweep, the file and the cycle, without a new
   // reference.
-  gear_state.lifting_arm_angle = 5 * pi / 180;
-  run_motion_sweep(g, 1);
-  const double unshifted_0 = gear_state.motion.valve_motion[0];
-  const double unshifted_90 = gear_state.motion.valve_motion[90];
-  write_results_file("Loco");
-  close_motion_cycle();
-  EXPECT_EQ(gear_state.equal_lead_offset, offset);
-  EXPECT_EQ(gear_state.motion.valve_motion[0], unshifted_0 - offset);
-  EXPECT_EQ(gear_state.motion.valve_motion[90], unshifted_90 - offset);
-  EXPECT_GT(std::fabs(gear_state.motion.valve_motion[0] + gear_state.motion.valve_motion[90]),
+  pass.lifting_arm_angle = 5 * pi / 180;
+  run_motion_sweep(pass, g, 1);
+  const double unshifted_0 = pass.motion.valve_motion[0];
+  const double unshifted_90 = pass.motion.valve_motion[90];
+  write_results_file(pass, "Loco");
+  close_motion_cycle(pass);
+  EXPECT_EQ(pass.equal_lead_offset, offset);
+  EXPECT_EQ(pass.motion.valve_motion[0], unshifted_0 - offset);
+  EXPECT_EQ(pass.motion.valve_motion[90], unshifted_90 - offset);
+  EXPECT_GT(std::fabs(pass.motion.valve_motion[0] + pass.motion.valve_motion[90]),
             0.002);
   const std::vector<Row> rows = rows_of(lines_of(test_support::read_file("results.txt")));
   ASSERT_EQ(rows.size(), 180u);
-  EXPECT_NEAR(rows[0].valve, gear_state.motion.valve_motion[0], 0.0005);
+  EXPECT_NEAR(rows[0].valve, pass.motion.valve_motion[0], 0.0005);
 }
 
 TEST_F(MotionSweep, ReplacesAnExistingResultsFile) {
   test_support::write_file("results.txt", std::string(20000, 'x'));
   GearModel g = sample_gears::model_locomotive();
-  main_loop_sweep(g, 0, 1, "Loco");
+  main_loop_sweep(pass, g, 0, 1, "Loco");
   EXPECT_EQ(lines_of(test_support::read_file("results.txt")).size(), 183u);
 }
 
 TEST_F(MotionSweep, AResultsFileThatCannotBeCreatedEndsWithStatusOne) {
   std::filesystem::create_directory("results.txt");  // not a file: cannot be opened to write
   GearModel g = sample_gears::model_locomotive();
-  model_test::sweep(g, 10, 1);
-  compute_equal_lead_offset();
-  const double solved_valve = gear_state.motion.valve_motion[7];
+  model_test::sweep(pass, g, 10, 1);
+  compute_equal_lead_offset(pass);
+  const double solved_valve = pass.motion.valve_motion[7];
   testing::internal::CaptureStdout();
-  const int status = test_support::run_to_end([] { write_results_file("Loco"); });
+  const int status = test_support::run_to_end([&] { write_results_file(pass, "Loco"); });
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open Results file\n");
   EXPECT_EQ(console_transcript(), "Cannot open Results file\n");
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);  // the table is left as solved
+  EXPECT_EQ(pass.motion.valve_motion[7], solved_valve);  // the table is left as solved
 }
 
 // A full disk, a device failing at a write or a flush, a folder that may
@@ -217,18 +216,18 @@ TEST_F(MotionSweep, AResultsFileThatCannotBeWrittenEndsWithStatusOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     test_support::write_file("results.txt", last);
-    model_test::sweep(g, 10, 1);
-    compute_equal_lead_offset();
-    const double solved_valve = gear_state.motion.valve_motion[7];
+    model_test::sweep(pass, g, 10, 1);
+    compute_equal_lead_offset(pass);
+    const double solved_valve = pass.motion.valve_motion[7];
     console_reset_transcript();
     file_access::arm_fault(c.fault);
-    const int status = test_support::run_to_end([] { write_results_file("Loco"); });
+    const int status = test_support::run_to_end([&] { write_results_file(pass, "Loco"); });
     file_access::disarm_faults();
     EXPECT_EQ(console_transcript(), c.message);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(test_support::read_file("results.txt"), last);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator{}), 1);
-    EXPECT_EQ(gear_state.motion.valve_motion[7], solved_valve);
+    EXPECT_EQ(pass.motion.valve_motion[7], solved_valve);
   }
 }
 
@@ -238,7 +237,7 @@ TEST_F(MotionSweep, AResultsNameThatIsALinkIsReplacedItself) {
   test_support::write_file("elsewhere.txt", "keep me\n");
   std::filesystem::create_symlink("elsewhere.txt", "results.txt");
   GearModel g = sample_gears::model_locomotive();
-  main_loop_sweep(g, 0, 1, "Loco");
+  main_loop_sweep(pass, g, 0, 1, "Loco");
   EXPECT_FALSE(std::filesystem::is_symlink("results.txt"));
   EXPECT_EQ(lines_of(test_support::read_file("results.txt")).size(), 183u);
   EXPECT_EQ(test_support::read_file("elsewhere.txt"), "keep me\n");
@@ -246,23 +245,23 @@ TEST_F(MotionSweep, AResultsNameThatIsALinkIsReplacedItself) {
 
 TEST_F(MotionSweep, GathersTheLinkExtremesOfThisSweepOnly) {
   GearModel g = sample_gears::full_size();
-  model_test::set_up_gear(g, 18);
-  gear_state.link_angle_min = -5;  // left over from an earlier sweep
-  gear_state.link_angle_max = 5;
-  run_motion_sweep(g, 1);
-  EXPECT_EQ(gear_state.crank_index, crank_positions);
+  model_test::set_up_gear(pass, g, 18);
+  pass.link_angle_min = -5;  // left over from an earlier sweep
+  pass.link_angle_max = 5;
+  run_motion_sweep(pass, g, 1);
+  EXPECT_EQ(pass.crank_index, crank_positions);
   double low = 0, high = 0;
   for (int i = 0; i < crank_positions; ++i) {
-    const model_test::Point top = model_test::joint_at(i, top_pin);
-    const model_test::Point bottom = model_test::joint_at(i, bottom_pin);
+    const model_test::Point top = model_test::joint_at(pass, i, top_pin);
+    const model_test::Point bottom = model_test::joint_at(pass, i, bottom_pin);
     const double angle = std::atan((top.x - bottom.x) / (top.y - bottom.y));
     low = std::min(low, angle);
     high = std::max(high, angle);
   }
   EXPECT_LT(low, 0);  // the link swings both ways in this gear
   EXPECT_GT(high, 0);
-  EXPECT_DOUBLE_EQ(gear_state.link_angle_min, low);
-  EXPECT_DOUBLE_EQ(gear_state.link_angle_max, high);
+  EXPECT_DOUBLE_EQ(pass.link_angle_min, low);
+  EXPECT_DOUBLE_EQ(pass.link_angle_max, high);
 }
 
 }  // namespace

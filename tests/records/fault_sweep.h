@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,16 @@
 
 namespace record_test {
 
+// What a change of the record file alone works on: the file's state and
+// the engine it loads into or stores.
+struct RecordWork {
+  RecordFileState file;
+  EngineRecord engine;
+};
+
+// State: what the change works on. Every run starts from a fresh one, made
+// by prepare, and it is gone (the file closed) before the file is looked at.
+template <class State = RecordWork>
 struct FaultSweep {
   std::string what;                  // for the failure messages
   std::vector<EngineRecord> before;  // the record file when the change starts
@@ -30,9 +41,9 @@ struct FaultSweep {
   // The scratch file when the change is done (a deletion); it may not
   // stand in any other state than absent or this.
   std::optional<std::vector<EngineRecord>> scratch_after;
-  std::function<void()> prepare;  // without faults: keys, opening, current record
-  std::function<void()> change;   // the change, under the fault
-  int success_status = -1;        // what run_to_end gives when the change succeeds
+  std::function<void(State&)> prepare;  // without faults: keys, opening, the engine
+  std::function<void(State&)> change;   // the change, under the fault
+  int success_status = -1;              // what run_to_end gives when the change succeeds
 };
 
 struct SweepMode {
@@ -69,18 +80,20 @@ inline void clear_folder() {
 
 // Each record of the list loads from the file as stored, by its name.
 inline void expect_all_load(const std::vector<EngineRecord>& records, const std::string& context) {
-  reset_record_state();
-  record_file_op("", 'I', data_name, "");
-  EXPECT_EQ(record_file_op("", 'V', data_name, ""), static_cast<RecordCount>(records.size())) << context;
+  RecordFileState file;
+  EngineRecord engine;
+  record_file_op(file, engine, "", 'I', data_name, "");
+  EXPECT_EQ(record_file_op(file, engine, "", 'V', data_name, ""), static_cast<RecordCount>(records.size()))
+      << context;
   for (const EngineRecord& r : records) {
-    EXPECT_FALSE(load_record(record_name(r).c_str())) << context << ": " << record_name(r);
-    EXPECT_EQ(bytes_of(current_record), bytes_of(r)) << context << ": " << record_name(r);
+    EXPECT_FALSE(load_record(file, record_name(r).c_str(), engine)) << context << ": " << record_name(r);
+    EXPECT_EQ(bytes_of(engine), bytes_of(r)) << context << ": " << record_name(r);
   }
-  reset_record_state();
 }
 
 // Runs the sweep; returns how many faulted runs were made.
-inline int run_fault_sweep(const FaultSweep& sweep) {
+template <class State = RecordWork>
+int run_fault_sweep(const FaultSweep<State>& sweep) {
   const std::string before = file_of(sweep.before);
   const std::string after = file_of(sweep.after);
   int runs = 0;
@@ -89,8 +102,8 @@ inline int run_fault_sweep(const FaultSweep& sweep) {
       const std::string context = sweep.what + ", " + mode.name + " at operation " + std::to_string(n);
       clear_folder();
       write_file(data_name, before);
-      reset_record_state();
-      sweep.prepare();
+      auto state = std::make_unique<State>();
+      sweep.prepare(*state);
 
       file_access::Fault fault = mode.fault;
       fault.at = n;
@@ -98,13 +111,13 @@ inline int run_fault_sweep(const FaultSweep& sweep) {
       bool crashed = false;
       int status = -1;
       try {
-        status = run_to_end(sweep.change);
+        status = run_to_end([&] { sweep.change(*state); });
       } catch (const file_access::SimulatedCrash&) {
         crashed = true;
       }
       const bool reached = file_access::fault_triggered();
       file_access::disarm_faults();
-      reset_record_state();
+      state.reset();
       ++runs;
 
       const std::string now = read_file(data_name);
@@ -137,11 +150,10 @@ inline int run_fault_sweep(const FaultSweep& sweep) {
       if (crashed && is_before) {
         // Started again, the change goes through: whatever the crash left
         // behind does not stand in its way.
-        reset_record_state();
-        sweep.prepare();
-        EXPECT_EQ(run_to_end(sweep.change), sweep.success_status) << context << ", run again";
+        State again;
+        sweep.prepare(again);
+        EXPECT_EQ(run_to_end([&] { sweep.change(again); }), sweep.success_status) << context << ", run again";
         EXPECT_EQ(read_file(data_name), after) << context << ", run again";
-        reset_record_state();
       }
       if (::testing::Test::HasFailure()) return runs;  // one report is enough
     }

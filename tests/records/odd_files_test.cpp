@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "records/record_file.h"
-#include "model/gear_state.h"
 #include "model/motion_sweep.h"
+#include "model/pass_solution.h"
 #include "platform/console.h"
 #include "platform/file_faults.h"
 #include "record_test_support.h"
@@ -49,8 +49,8 @@ class OddFiles : public RecordFileTest {
     return r;
   }
   void open_file() {
-    record_file_op("", 'I', data_name, "");
-    record_file_op("", 'V', data_name, "");
+    record_file_op(file_state, engine, "", 'I', data_name, "");
+    record_file_op(file_state, engine, "", 'V', data_name, "");
   }
   std::vector<EngineRecord> records;
 };
@@ -97,7 +97,7 @@ TEST_F(OddFiles, AScratchNameThatIsNoFileStopsTheDeletionBeforeAnyChange) {
     } else {
       ASSERT_EQ(mkfifo(temp_name, 0644), 0);
     }
-    reset_record_state();
+    file_state = RecordFileState{};
     test_support::start_headless();
     open_file();
     EXPECT_EQ(run_to_end([this] { op("Bravo", 'D'); }), 1);
@@ -142,14 +142,14 @@ class RecordFileLink : public OddFiles, public ::testing::WithParamInterface<Lin
 };
 
 TEST_P(RecordFileLink, StaysALinkThroughStoresAndADeletion) {
-  current_record = make_record("Bravo", 20);
+  engine = make_record("Bravo", 20);
   EXPECT_EQ(op("Bravo", 'S'), 3);
-  std::vector<EngineRecord> expected = {records[0], current_record, records[2]};
+  std::vector<EngineRecord> expected = {records[0], engine, records[2]};
   expect_still_the_link(expected);
 
-  current_record = make_record("Delta", 40);
+  engine = make_record("Delta", 40);
   EXPECT_EQ(op("Delta", 'S'), 4);
-  expected.push_back(current_record);
+  expected.push_back(engine);
   expect_still_the_link(expected);
 
   EXPECT_EQ(op("Alpha", 'D'), 3);
@@ -159,7 +159,7 @@ TEST_P(RecordFileLink, StaysALinkThroughStoresAndADeletion) {
 
   // Still open on the file the link leads to.
   EXPECT_EQ(op("Char", 'L'), 3);
-  EXPECT_EQ(bytes_of(current_record), bytes_of(records[2]));
+  EXPECT_EQ(bytes_of(engine), bytes_of(records[2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordFileLink,
@@ -204,8 +204,8 @@ TEST_P(ResultsName, NeverWritesThroughALinkNorOverTheRecordFile) {
   }
   open_file();
 
-  reset_gear_state();
-  const int status = run_to_end([] { write_results_file("Alpha"); });
+  PassSolution solution;
+  const int status = run_to_end([&] { write_results_file(solution, "Alpha"); });
   EXPECT_EQ(read_file(data_name), bytes);
   EXPECT_EQ(read_file("other.txt"), other);
   if (kind == ResultsKind::link_to_record_file || kind == ResultsKind::link_to_other_file) {
@@ -256,10 +256,10 @@ TEST_P(NotARegularFile, IsRefusedAtOnceWithStatusOne) {
       break;
   }
   test_support::start_headless("Y");
-  EXPECT_EQ(run_to_end([] { record_file_op("", 'I', data_name, ""); }), 1);
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "", 'I', data_name, ""); }), 1);
   EXPECT_EQ(console_transcript(), std::string("The 'Data' file lkw_data.dat is ") + kind +
                                       ", not a regular file: it cannot hold engine records\n");
-  EXPECT_FALSE(record_state.record_file.is_open());
+  EXPECT_FALSE(file_state.record_file.is_open());
   // Nothing made, nothing changed.
   EXPECT_TRUE(fs::exists(data_name));
   if (GetParam() == NotAFile::folder) {
@@ -286,7 +286,7 @@ TEST_F(OddFiles, CreatingIsRefusedWhereAFileThatCannotBeOpenedStands) {
   fs::permissions(data_name, fs::perms::owner_write);
   test_support::start_headless("Y");
   file_access::arm_fault(Fault{1, FaultKind::fail, EACCES, false, Operation::open});
-  EXPECT_EQ(run_to_end([] { record_file_op("", 'I', data_name, ""); }), 1);
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "", 'I', data_name, ""); }), 1);
   file_access::disarm_faults();
   EXPECT_EQ(console_transcript(),
             "Failed to open 'Data' file:: Permission denied\n"
@@ -301,7 +301,7 @@ TEST_F(OddFiles, CreatingIsRefusedWhereAFileThatCannotBeOpenedStands) {
 TEST_F(OddFiles, CreatingIsRefusedWhereALinkLeadingNowhereStands) {
   fs::create_symlink("missing.dat", data_name);
   test_support::start_headless("Y");
-  EXPECT_EQ(run_to_end([] { record_file_op("", 'I', data_name, ""); }), 1);
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "", 'I', data_name, ""); }), 1);
   EXPECT_NE(console_transcript().find("Create empty file ?Failed to create empty file: File exists\n"),
             std::string::npos)
       << console_transcript();
@@ -322,7 +322,7 @@ TEST_F(OddFiles, AChangeKeepsTheFilesPermissionBitsAndOwner) {
   struct stat before{};
   ASSERT_EQ(stat(data_name, &before), 0);
   open_file();
-  current_record = make_record("Bravo", 22);
+  engine = make_record("Bravo", 22);
   op("Bravo", 'S');
   struct stat after{};
   ASSERT_EQ(stat(data_name, &after), 0);

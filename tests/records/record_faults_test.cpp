@@ -38,11 +38,13 @@ class RecordFaults : public RecordFileTest {
     file_access::stop_trace();
     RecordFileTest::TearDown();
   }
-  void open_stored() {
+  // Opened and listed, as the selection leaves it.
+  static void open_stored(RecordFileState& file, EngineRecord& into) {
     test_support::start_headless();
-    record_file_op("", 'I', data_name, "");
-    record_file_op("", 'V', data_name, "");
+    record_file_op(file, into, "", 'I', data_name, "");
+    record_file_op(file, into, "", 'V', data_name, "");
   }
+  void open_stored() { open_stored(file_state, engine); }
   std::vector<EngineRecord> stored;
 };
 
@@ -51,11 +53,11 @@ TEST_F(RecordFaults, AStoreInPlaceIsAllOrNothingAtEveryOperation) {
   std::vector<EngineRecord> after = stored;
   after[250] = changed;
   run_fault_sweep({"store in place", stored, after, std::nullopt,
-                   [&] {
-                     open_stored();
-                     current_record = changed;
+                   [&](RecordWork& w) {
+                     open_stored(w.file, w.engine);
+                     w.engine = changed;
                    },
-                   [] { record_file_op("Engine250", 'S', data_name, ""); }});
+                   [](RecordWork& w) { record_file_op(w.file, w.engine, "Engine250", 'S', data_name, ""); }});
 }
 
 TEST_F(RecordFaults, AStoreThatAppendsIsAllOrNothingAtEveryOperation) {
@@ -63,18 +65,19 @@ TEST_F(RecordFaults, AStoreThatAppendsIsAllOrNothingAtEveryOperation) {
   std::vector<EngineRecord> after = stored;
   after.push_back(added);
   run_fault_sweep({"append", stored, after, std::nullopt,
-                   [&] {
-                     open_stored();
-                     current_record = added;
+                   [&](RecordWork& w) {
+                     open_stored(w.file, w.engine);
+                     w.engine = added;
                    },
-                   [] { record_file_op("Newcomer", 'S', data_name, ""); }});
+                   [](RecordWork& w) { record_file_op(w.file, w.engine, "Newcomer", 'S', data_name, ""); }});
 }
 
 TEST_F(RecordFaults, ANewEngineCreatedOnLoadingIsAllOrNothingAtEveryOperation) {
   std::vector<EngineRecord> after = stored;
   after.push_back(test_support::make_record("Fresh", GearModel{}));
-  run_fault_sweep({"load of a new name", stored, after, std::nullopt, [&] { open_stored(); },
-                   [] { record_file_op("Fresh", 'L', data_name, ""); }});
+  run_fault_sweep({"load of a new name", stored, after, std::nullopt,
+                   [](RecordWork& w) { open_stored(w.file, w.engine); },
+                   [](RecordWork& w) { record_file_op(w.file, w.engine, "Fresh", 'L', data_name, ""); }});
 }
 
 TEST_F(RecordFaults, ADeletionIsAllOrNothingAtEveryOperation) {
@@ -82,8 +85,10 @@ TEST_F(RecordFaults, ADeletionIsAllOrNothingAtEveryOperation) {
   after.erase(after.begin() + 123);
   std::vector<EngineRecord> scratch = stored;
   std::memcpy(scratch[123].name.data(), "zzzzzz", 7);
-  run_fault_sweep({"deletion", stored, after, scratch, [&] { open_stored(); },
-                   [] { record_file_op("Engine123", 'D', data_name, temp_name); }});
+  run_fault_sweep({"deletion", stored, after, scratch, [](RecordWork& w) { open_stored(w.file, w.engine); },
+                   [](RecordWork& w) {
+                     record_file_op(w.file, w.engine, "Engine123", 'D', data_name, temp_name);
+                   }});
 }
 
 // --- read failures --------------------------------------------------------
@@ -104,12 +109,13 @@ TEST_P(ReadFailure, IsReportedWithItsReasonAndNothingIsWritten) {
   const std::string bytes = file_of(stored);
   write_file(data_name, bytes);
   open_stored();
-  current_record = stored[400];
+  engine = stored[400];
   for (long n : {1L, 2L}) {  // the first piece, and one further in
     SCOPED_TRACE(n);
     console_reset_transcript();
     file_access::arm_fault(Fault{n, FaultKind::fail, EIO, false, Operation::read});
-    const int status = run_to_end([&] { record_file_op(c.name, c.op, data_name, temp_name); });
+    const int status =
+        run_to_end([&] { record_file_op(file_state, engine, c.name, c.op, data_name, temp_name); });
     ASSERT_TRUE(file_access::fault_triggered());
     file_access::disarm_faults();
     EXPECT_EQ(status, 1);
@@ -157,10 +163,11 @@ TEST_P(FailedChange, EndsWithTheReasonAndLeavesTheFileAsItWas) {
   const std::string bytes = file_of(stored);
   write_file(data_name, bytes);
   open_stored();
-  current_record = make_record(c.name, 5);
+  engine = make_record(c.name, 5);
   console_reset_transcript();
   file_access::arm_fault(c.fault);
-  EXPECT_EQ(run_to_end([&] { record_file_op(c.name, c.op, data_name, temp_name); }), 1);
+  EXPECT_EQ(run_to_end([&] { record_file_op(file_state, engine, c.name, c.op, data_name, temp_name); }),
+            1);
   EXPECT_TRUE(file_access::fault_triggered());
   file_access::disarm_faults();
   EXPECT_NE(console_transcript().find(c.message), std::string::npos) << console_transcript();
@@ -213,7 +220,10 @@ TEST_F(RecordFaults, ADeletionFailingAfterTheScratchCopyLeavesBothWhole) {
   write_file(data_name, bytes);
   open_stored();
   file_access::arm_fault(Fault{2, FaultKind::fail, EIO, false, Operation::rename});
-  EXPECT_EQ(run_to_end([] { record_file_op("Engine000", 'D', data_name, temp_name); }), 1);
+  EXPECT_EQ(run_to_end([this] {
+              record_file_op(file_state, engine, "Engine000", 'D', data_name, temp_name);
+            }),
+            1);
   file_access::disarm_faults();
   EXPECT_EQ(read_file(data_name), bytes);
   EXPECT_EQ(names_in(read_file(temp_name))[0], "zzzzzz");
@@ -259,18 +269,18 @@ TEST_F(RecordFaults, EveryStoreAndDeletionReachesTheDiskInOrder) {
   open_stored();
   const std::string data_path = file_access::resolved_target(data_name);
 
-  current_record = make_record("Engine007", 700);
+  engine = make_record("Engine007", 700);
   file_access::start_trace();
-  record_file_op("Engine007", 'S', data_name, "");
+  record_file_op(file_state, engine, "Engine007", 'S', data_name, "");
   expect_every_change_reaches_the_disk(file_access::traced_operations(), {data_path});
 
-  current_record = make_record("Newcomer", 800);
+  engine = make_record("Newcomer", 800);
   file_access::start_trace();
-  record_file_op("Newcomer", 'S', data_name, "");
+  record_file_op(file_state, engine, "Newcomer", 'S', data_name, "");
   expect_every_change_reaches_the_disk(file_access::traced_operations(), {data_path});
 
   file_access::start_trace();
-  record_file_op("Engine008", 'D', data_name, temp_name);
+  record_file_op(file_state, engine, "Engine008", 'D', data_name, temp_name);
   // The scratch copy first, on the disk before the record file is replaced.
   expect_every_change_reaches_the_disk(file_access::traced_operations(), {temp_name, data_path});
   file_access::stop_trace();
@@ -285,7 +295,7 @@ TEST_F(RecordFaults, EveryStoreAndDeletionReachesTheDiskInOrder) {
 TEST_F(RecordFaults, ACreatedEmptyFileHasItsNameOnTheDisk) {
   test_support::start_headless("Y");
   file_access::start_trace();
-  record_file_op("", 'I', data_name, "");
+  record_file_op(file_state, engine, "", 'I', data_name, "");
   const auto& trace = file_access::traced_operations();
   ASSERT_GE(trace.size(), 3u);
   EXPECT_EQ(trace.back().op, Operation::sync_folder);

@@ -21,14 +21,14 @@ constexpr const char* new_record_messages =
 
 TEST_F(RecordFileTest, AnEmptyFileListsNothing) {
   EXPECT_EQ(open_with(""), 0);
-  EXPECT_TRUE(record_state.record_names.empty());
+  EXPECT_TRUE(file_state.record_names.empty());
   EXPECT_EQ(console_transcript(), "");
 }
 
 TEST_F(RecordFileTest, StoredRecordIsReadBackFromItsBytes) {
   open_with("");
-  current_record = make_record("Jinty", 7);
-  current_record.name[20] = 'q';  // bytes after the terminator go out as they stand
+  engine = make_record("Jinty", 7);
+  engine.name[20] = 'q';  // bytes after the terminator go out as they stand
   EXPECT_EQ(op("Jinty", 'S'), 1);
   EXPECT_EQ(console_transcript(), "Record not found - storing new record \nRecord stored\n");
 
@@ -36,7 +36,7 @@ TEST_F(RecordFileTest, StoredRecordIsReadBackFromItsBytes) {
   // reached the file, not only a buffer.
   const std::string bytes = read_file(data_name);
   ASSERT_EQ(bytes.size(), 178u);
-  EXPECT_EQ(bytes, bytes_of(current_record));
+  EXPECT_EQ(bytes, bytes_of(engine));
   const EngineRecord back = records_in(bytes)[0];
   EXPECT_EQ(record_name(back), "Jinty");
   EXPECT_EQ(back.name[20], 'q');
@@ -47,25 +47,25 @@ TEST_F(RecordFileTest, LoadingTakesTheWholeStoredRecord) {
   const EngineRecord stored = make_record("Castle", 2);
   EXPECT_EQ(open_with(file_of({make_record("Alpha", 1), stored})), 2);
   EXPECT_EQ(op("Cast", 'L'), 2);
-  EXPECT_EQ(bytes_of(current_record), bytes_of(stored));
+  EXPECT_EQ(bytes_of(engine), bytes_of(stored));
   EXPECT_EQ(console_transcript(), "");
 }
 
 TEST_F(RecordFileTest, ReplacingKeepsOrderAndLength) {
   const std::vector<EngineRecord> before = {make_record("A", 1), make_record("B", 2), make_record("C", 3)};
   open_with(file_of(before));
-  current_record = make_record("B", 20);
+  engine = make_record("B", 20);
   EXPECT_EQ(op("B", 'S'), 3);
   EXPECT_EQ(console_transcript(), "Record stored\n");
-  EXPECT_EQ(read_file(data_name), file_of({before[0], current_record, before[2]}));
+  EXPECT_EQ(read_file(data_name), file_of({before[0], engine, before[2]}));
 }
 
 TEST_F(RecordFileTest, StoringOnlyAnExactNameReplaces) {
   const std::vector<EngineRecord> before = {make_record("Class1", 1)};
   open_with(file_of(before));
-  current_record = make_record("Class", 5);
+  engine = make_record("Class", 5);
   EXPECT_EQ(op("Class", 'S'), 2);
-  EXPECT_EQ(read_file(data_name), file_of({before[0], current_record}));
+  EXPECT_EQ(read_file(data_name), file_of({before[0], engine}));
 }
 
 TEST_F(RecordFileTest, DeletingTheThirdOfFiveKeepsTheOthersInOrder) {
@@ -75,7 +75,7 @@ TEST_F(RecordFileTest, DeletingTheThirdOfFiveKeepsTheOthersInOrder) {
   EXPECT_EQ(op("Engine3", 'D'), 4);
   EXPECT_EQ(console_transcript(), "");
   EXPECT_EQ(read_file(data_name), file_of({five[0], five[1], five[3], five[4]}));
-  EXPECT_EQ(record_state.record_names, (std::vector<std::string>{"Engine1", "Engine2", "Engine4", "Engine5"}));
+  EXPECT_EQ(file_state.record_names, (std::vector<std::string>{"Engine1", "Engine2", "Engine4", "Engine5"}));
 
   // The scratch file keeps the full copy, the deleted record marked but
   // otherwise as it was (the name's bytes after the marker included).
@@ -85,7 +85,7 @@ TEST_F(RecordFileTest, DeletingTheThirdOfFiveKeepsTheOthersInOrder) {
   EXPECT_EQ(names_in(read_file(temp_name))[2], "zzzzzz");
 
   // The file is open for update again.
-  current_record = make_record("Engine6", 6);
+  engine = make_record("Engine6", 6);
   EXPECT_EQ(op("Engine6", 'S'), 5);
 }
 
@@ -115,7 +115,7 @@ TEST_F(RecordFileTest, AnEngineNamedLikeTheMarkerSurvivesAnotherDeletion) {
 struct LoadCase {
   const char* typed;
   bool created;
-  const char* current_name;  // the name current_record carries afterwards
+  const char* current_name;  // the name the engine carries afterwards
 };
 
 class LoadByPrefix : public RecordFileTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -129,11 +129,11 @@ TEST_P(LoadByPrefix, FollowsTheFirstFourCharacters) {
                                             make_record("Class2", 2), make_record("Ab", 3)};
   open_with(file_of(stored));
   const RecordCount count = op(c.typed, 'L');
-  EXPECT_EQ(record_name(current_record), c.current_name);
+  EXPECT_EQ(record_name(engine), c.current_name);
   if (c.created) {
     EXPECT_EQ(count, 5);
     EXPECT_EQ(console_transcript(), new_record_messages);
-    EXPECT_EQ(current_record.gear, GearModel{});
+    EXPECT_EQ(engine.gear, GearModel{});
     EXPECT_EQ(names_in(read_file(data_name)).back(), c.current_name);
   } else {
     EXPECT_EQ(count, 4);
@@ -157,7 +157,7 @@ TEST_F(RecordFileTest, TheEmptyNameLoadsAnEmptyNamedRecord) {
   const std::vector<EngineRecord> stored = {make_record("A", 1), make_record("", 2)};
   open_with(file_of(stored));
   EXPECT_EQ(op("", 'L'), 2);
-  EXPECT_EQ(bytes_of(current_record), bytes_of(stored[1]));
+  EXPECT_EQ(bytes_of(engine), bytes_of(stored[1]));
 }
 
 TEST(CompareNames, OrdersByAtMostTenCharacters) {
@@ -177,7 +177,7 @@ TEST_F(RecordFileTest, ListingIsSortedWhileTheFileKeepsItsOrder) {
                                             make_record("Abcdefghij0", 5)};
   const std::string bytes = file_of(stored);
   EXPECT_EQ(open_with(bytes), 5);
-  const std::vector<std::string>& names = record_state.record_names;
+  const std::vector<std::string>& names = file_state.record_names;
   ASSERT_EQ(names.size(), 5u);
   EXPECT_EQ(names[0], "Ab");
   // The two that agree in ten characters, in either order.
@@ -196,10 +196,10 @@ TEST_F(RecordFileTest, MoreThanAHundredRecordsAllListAndLoad) {
     stored.push_back(make_record(name, i));
   }
   EXPECT_EQ(open_with(file_of(stored)), 150);
-  ASSERT_EQ(record_state.record_names.size(), 150u);
-  EXPECT_EQ(record_state.record_names.back(), "N149");
+  ASSERT_EQ(file_state.record_names.size(), 150u);
+  EXPECT_EQ(file_state.record_names.back(), "N149");
   EXPECT_EQ(op("N149", 'L'), 150);
-  EXPECT_EQ(bytes_of(current_record), bytes_of(stored[149]));
+  EXPECT_EQ(bytes_of(engine), bytes_of(stored[149]));
   EXPECT_EQ(op("N120", 'D'), 149);
   EXPECT_EQ(names_in(read_file(data_name))[120], "N121");
 }
@@ -213,10 +213,10 @@ TEST_F(RecordFileTest, CountsStayExactPastTheSixteenBitLimit) {
   const std::string one = bytes_of(make_record("Many", 1));
   for (size_t i = 0; i < records; ++i) bytes += one;
   EXPECT_EQ(open_with(bytes), 33000);
-  EXPECT_EQ(record_state.record_names.size(), records);
+  EXPECT_EQ(file_state.record_names.size(), records);
   EXPECT_EQ(op("Fresh", 'L'), 33001);
   EXPECT_EQ(console_transcript(), new_record_messages);
-  EXPECT_EQ(read_file(data_name), bytes + bytes_of(current_record));
+  EXPECT_EQ(read_file(data_name), bytes + bytes_of(engine));
 }
 
 // A damaged file: a tail shorter than a record, which begins like a record
@@ -234,22 +234,22 @@ class DamagedFile : public RecordFileTest {
 };
 
 TEST_F(DamagedFile, AFragmentIsNeverListedNorLoaded) {
-  EXPECT_EQ(record_state.record_count, 2);
-  EXPECT_EQ(record_state.record_names, (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(file_state.record_count, 2);
+  EXPECT_EQ(file_state.record_names, (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(op("Frag", 'L'), 3);  // not found: a new record, which takes the fragment's place
   EXPECT_EQ(console_transcript(), new_record_messages);
-  EXPECT_EQ(current_record.gear, GearModel{});
+  EXPECT_EQ(engine.gear, GearModel{});
 }
 
 // The new record is written at the last whole-record boundary, over the
 // fragment, so it and every record stored after it line up.
 TEST_F(DamagedFile, ANewRecordTakesTheFragmentsPlace) {
   const EngineRecord three = make_record("Three", 30);
-  current_record = three;
+  engine = three;
   EXPECT_EQ(op("Three", 'S'), 3);
   EXPECT_EQ(console_transcript(), "Record not found - storing new record \nRecord stored\n");
   EXPECT_EQ(read_file(data_name), file_of({records_[0], records_[1], three}));
-  current_record = make_record("Four", 40);
+  engine = make_record("Four", 40);
   EXPECT_EQ(op("Four", 'S'), 4);
   EXPECT_EQ(names_in(read_file(data_name)), (std::vector<std::string>{"One", "Two", "Three", "Four"}));
 }
@@ -269,14 +269,14 @@ TEST_F(RecordFileTest, ANameWithoutTerminatorReadsAs29Characters) {
   std::memset(damaged.name.data(), 'W', damaged.name.size());
   const std::string long_name(29, 'W');
   open_with(file_of({make_record("A", 1), damaged}));
-  EXPECT_EQ(record_state.record_names, (std::vector<std::string>{"A", long_name}));
+  EXPECT_EQ(file_state.record_names, (std::vector<std::string>{"A", long_name}));
 
   EXPECT_EQ(op("WWWW", 'L'), 2);
-  EXPECT_EQ(record_name(current_record), long_name);
-  EXPECT_EQ(current_record.gear, numbered_gear(4));
+  EXPECT_EQ(record_name(engine), long_name);
+  EXPECT_EQ(engine.gear, numbered_gear(4));
 
   // Stored under the name it reads as, it replaces the damaged record.
-  set_record_name(current_record, long_name.c_str());
+  set_record_name(engine, long_name.c_str());
   EXPECT_EQ(op(long_name, 'S'), 2);
   EXPECT_EQ(console_transcript(), "Record stored\n");
   EXPECT_EQ(names_in(read_file(data_name)), (std::vector<std::string>{"A", long_name}));
@@ -284,7 +284,7 @@ TEST_F(RecordFileTest, ANameWithoutTerminatorReadsAs29Characters) {
 
 TEST_F(RecordFileTest, AMissingFileAnsweredNoEndsWithStatusOne) {
   test_support::start_headless("N");
-  EXPECT_EQ(run_to_end([] { record_file_op("", 'I', data_name, ""); }), 1);
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "", 'I', data_name, ""); }), 1);
   const std::string& t = console_transcript();
   EXPECT_EQ(t.rfind("Failed to open 'Data' file:: ", 0), 0u) << t;
   EXPECT_NE(t.find("\n"), std::string::npos);  // the error report ends its line
@@ -294,7 +294,7 @@ TEST_F(RecordFileTest, AMissingFileAnsweredNoEndsWithStatusOne) {
 
 TEST_F(RecordFileTest, AMissingFileAnsweredYesIsCreatedEmpty) {
   test_support::start_headless("xy");
-  EXPECT_EQ(record_file_op("", 'I', data_name, ""), 0);
+  EXPECT_EQ(record_file_op(file_state, engine, "", 'I', data_name, ""), 0);
   const std::string& t = console_transcript();
   const std::string tail = "Create empty file ?Not a valid answer  please re-enter\n";
   EXPECT_EQ(t.substr(t.size() - tail.size()), tail);
@@ -302,13 +302,16 @@ TEST_F(RecordFileTest, AMissingFileAnsweredYesIsCreatedEmpty) {
   EXPECT_EQ(std::filesystem::file_size(data_name), 0u);
 
   // Open for update: a new engine is stored in it at once.
-  EXPECT_EQ(record_file_op("New", 'L', data_name, ""), 1);
+  EXPECT_EQ(record_file_op(file_state, engine, "New", 'L', data_name, ""), 1);
   EXPECT_EQ(names_in(read_file(data_name)), std::vector<std::string>{"New"});
 }
 
 TEST_F(RecordFileTest, AFileThatCannotBeCreatedEndsWithStatusOne) {
   test_support::start_headless("Y");
-  EXPECT_EQ(run_to_end([] { record_file_op("", 'I', "no_such_folder/lkw_data.dat", ""); }), 1);
+  EXPECT_EQ(run_to_end([this] {
+              record_file_op(file_state, engine, "", 'I', "no_such_folder/lkw_data.dat", "");
+            }),
+            1);
   const std::string& t = console_transcript();
   EXPECT_NE(t.find("Create empty file ?Failed to create empty file: "), std::string::npos) << t;
 }
@@ -316,10 +319,11 @@ TEST_F(RecordFileTest, AFileThatCannotBeCreatedEndsWithStatusOne) {
 TEST_F(RecordFileTest, AFailedAppendEndsWithStatusOne) {
   std::filesystem::create_directory("sub");
   write_file("sub/lkw_data.dat", "");
-  record_file_op("", 'I', "sub/lkw_data.dat", "");
+  record_file_op(file_state, engine, "", 'I', "sub/lkw_data.dat", "");
   std::filesystem::remove_all("sub");  // the open handle survives; a new opening cannot
-  current_record = make_record("New", 1);
-  EXPECT_EQ(run_to_end([] { record_file_op("New", 'S', "sub/lkw_data.dat", ""); }), 1);
+  engine = make_record("New", 1);
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "New", 'S', "sub/lkw_data.dat", ""); }),
+            1);
   EXPECT_EQ(console_transcript(),
             "Record not found - storing new record \nFailed to read 'Data' file for appending\n");
 }
@@ -329,20 +333,23 @@ TEST_F(RecordFileTest, AFailedAppendEndsWithStatusOne) {
 TEST_F(RecordFileTest, AScratchFileThatCannotBeCreatedLeavesTheFileAsItWas) {
   const std::string bytes = file_of({make_record("A", 1), make_record("B", 2)});
   open_with(bytes);
-  EXPECT_EQ(run_to_end([] { record_file_op("B", 'D', data_name, "no_such_folder/temp.dat"); }), 1);
+  EXPECT_EQ(run_to_end([this] {
+              record_file_op(file_state, engine, "B", 'D', data_name, "no_such_folder/temp.dat");
+            }),
+            1);
   EXPECT_EQ(console_transcript(), "Failed to open 'Temp' file\n");
   EXPECT_EQ(read_file(data_name), bytes);
 }
 
 TEST_F(RecordFileTest, ClosingLeavesTheCountAndAnyOtherLetterCloses) {
   open_with(file_of({make_record("A", 1), make_record("B", 2)}));
-  EXPECT_EQ(record_file_op("", 'X', data_name, ""), 2);
-  EXPECT_FALSE(record_state.record_file.is_open());
-  record_file_op("", 'I', data_name, "");
-  EXPECT_TRUE(record_state.record_file.is_open());
-  EXPECT_EQ(record_state.record_count, 0);
-  EXPECT_EQ(record_file_op("", 'q', data_name, ""), 0);
-  EXPECT_FALSE(record_state.record_file.is_open());
+  EXPECT_EQ(record_file_op(file_state, engine, "", 'X', data_name, ""), 2);
+  EXPECT_FALSE(file_state.record_file.is_open());
+  record_file_op(file_state, engine, "", 'I', data_name, "");
+  EXPECT_TRUE(file_state.record_file.is_open());
+  EXPECT_EQ(file_state.record_count, 0);
+  EXPECT_EQ(record_file_op(file_state, engine, "", 'q', data_name, ""), 0);
+  EXPECT_FALSE(file_state.record_file.is_open());
 }
 
 }  // namespace

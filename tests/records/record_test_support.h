@@ -1,6 +1,7 @@
 // What the record tests share: records with every field distinct, files of
 // records written and read back as bytes, and a fixture giving each test a
-// fresh temporary folder, headless keyboard and record state.
+// fresh temporary folder, headless keyboard, and a record file state and
+// engine of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -63,24 +64,23 @@ inline std::vector<std::string> names_in(const std::string& bytes) {
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test_support::start_headless();
-    reset_record_state();
-  }
-  void TearDown() override { reset_record_state(); }
+  void SetUp() override { test_support::start_headless(); }
 
   // Writes the file and opens it, as the selection does; returns the
   // count of the first listing.
   RecordCount open_with(const std::string& bytes) {
     write_file(data_name, bytes);
-    record_file_op("", 'I', data_name, "");
-    return record_file_op("", 'V', data_name, "");
+    record_file_op(file_state, engine, "", 'I', data_name, "");
+    return record_file_op(file_state, engine, "", 'V', data_name, "");
   }
   RecordCount op(const std::string& name, char code) {
-    return record_file_op(name.c_str(), code, data_name, code == 'D' ? temp_name : "");
+    return record_file_op(file_state, engine, name.c_str(), code, data_name, code == 'D' ? temp_name : "");
   }
 
   TempDir dir_;
+  // After the folder, so the file is closed before the folder goes.
+  RecordFileState file_state;
+  EngineRecord engine;  // what 'L' loads into and 'S' stores
 };
 
 }  // namespace record_test
