@@ -205,34 +205,51 @@ TEST_F(ReportTest, TheTableToReadWithALockedSetting) {
   EXPECT_NE(r.out.find("Figures of merit"), std::string::npos);
 }
 
-// The motion of a setting is what a pass of the program writes for it.
+// The motion of a setting is what a pass of the program writes for it, in
+// forward gear and in back gear (where the crank turns the other way), and
+// after the menu re-set the arm with the pass's valve reference kept.
 TEST_F(ReportTest, TheMotionIsTheResultsFileOfAPassWithEveryJoint) {
-  write_samples();
-  ASSERT_EQ(run_headless(pass_to_menu("20") + "6").status, 0);
-  const ResultsFile results = ResultsFile::read(here("results.txt"));
-  ASSERT_EQ(results.rows.size(), 180u);
-  std::filesystem::remove(here("results.txt"));
+  struct Case {
+    const char* what;
+    std::string keys;         // the pass, up to Quit
+    const char* angle;        // --angle
+    const char* equal_lead;   // --equal-lead
+  };
+  const Case cases[] = {
+      {"forward gear", pass_to_menu("20") + "6", "20", "20"},
+      {"back gear", pass_to_menu("-12") + "6", "-12", "-12"},
+      {"back gear re-set from the menu", pass_to_menu("20") + "3" + typed("-12") + " " + "6", "-12", "20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_samples();
+    ASSERT_EQ(run_headless(c.keys).status, 0);
+    const ResultsFile results = ResultsFile::read(here("results.txt"));
+    ASSERT_EQ(results.rows.size(), 180u);
+    std::filesystem::remove(here("results.txt"));
 
-  const ProcessResult r = report({"--motion", loco_prefix, "--angle", "20", "--equal-lead", "20"});
-  ASSERT_EQ(r.status, 0) << describe(r);
-  const Csv csv = Csv::parse(r.out);
-  EXPECT_TRUE(csv.crlf_only);
-  ASSERT_EQ(csv.records.size(), 181u);
-  ASSERT_EQ(csv.records[0].size(), 3u + 2 * 14);
-  EXPECT_EQ(csv.records[0][0], "crank_deg");
-  EXPECT_EQ(csv.records[0][3], "axle_x");
-  EXPECT_EQ(csv.records[0].back(), "crosshead_y");
-  std::set<std::string> names(csv.records[0].begin(), csv.records[0].end());
-  EXPECT_EQ(names.size(), csv.records[0].size());
-  for (size_t i = 0; i < 180; ++i) {
-    const auto& row = csv.records[i + 1];
-    ASSERT_EQ(row.size(), csv.records[0].size());
-    EXPECT_EQ(number(row[0]), 2.0 * static_cast<double>(i));
-    EXPECT_NEAR(*number(row[1]), results.rows[i].piston, 0.0005);
-    EXPECT_NEAR(*number(row[2]), results.rows[i].valve, 0.0005);
-    EXPECT_NEAR(*number(row[row.size() - 1]), 0, 1e-12);  // the crosshead on the line of stroke
+    const ProcessResult r = report({"--motion", loco_prefix, "--angle", c.angle, "--equal-lead", c.equal_lead});
+    ASSERT_EQ(r.status, 0) << describe(r);
+    const Csv csv = Csv::parse(r.out);
+    EXPECT_TRUE(csv.crlf_only);
+    ASSERT_EQ(csv.records.size(), 181u);
+    ASSERT_EQ(csv.records[0].size(), 3u + 2 * 14);
+    EXPECT_EQ(csv.records[0][0], "crank_deg");
+    EXPECT_EQ(csv.records[0][3], "axle_x");
+    EXPECT_EQ(csv.records[0].back(), "crosshead_y");
+    std::set<std::string> names(csv.records[0].begin(), csv.records[0].end());
+    EXPECT_EQ(names.size(), csv.records[0].size());
+    for (size_t i = 0; i < 180; ++i) {
+      SCOPED_TRACE(i);
+      const auto& row = csv.records[i + 1];
+      ASSERT_EQ(row.size(), csv.records[0].size());
+      EXPECT_EQ(number(row[0]), 2.0 * static_cast<double>(i));
+      EXPECT_NEAR(*number(row[1]), results.rows[i].piston, 0.0005);
+      EXPECT_NEAR(*number(row[2]), results.rows[i].valve, 0.0005);
+      EXPECT_NEAR(*number(row[row.size() - 1]), 0, 1e-12);  // the crosshead on the line of stroke
+    }
+    EXPECT_FALSE(std::filesystem::exists(here("results.txt")));
   }
-  EXPECT_FALSE(std::filesystem::exists(here("results.txt")));
 }
 
 TEST_F(ReportTest, FailuresSayWhatIsWrongAndEndWithStatus1) {
