@@ -21,7 +21,8 @@ namespace {
 constexpr int file_records = 10000;
 constexpr const char* data_name = "lkw_data.dat";
 
-// A folder of its own holding the file, open as the selection leaves it.
+// A folder of its own holding the file, open as the selection leaves it,
+// with the file's state and the engine loaded into or stored.
 // Each name begins with four digits, so four characters pick any record.
 class RecordFolder {
  public:
@@ -42,13 +43,16 @@ class RecordFolder {
       out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     }
     out.close();
-    record_file_op("", 'I', data_name, "");
+    record_file_op(file, engine, "", 'I', data_name, "");
   }
   ~RecordFolder() {
-    reset_record_state();
+    close_record(file);
     std::filesystem::current_path(previous_);
     std::filesystem::remove_all(path_);
   }
+
+  RecordFileState file;
+  EngineRecord engine;
 
  private:
   std::filesystem::path path_, previous_;
@@ -56,8 +60,9 @@ class RecordFolder {
 
 void BM_ListRecords(benchmark::State& state) {
   RecordFolder folder;
-  for (auto _ : state) benchmark::DoNotOptimize(record_file_op("", 'V', data_name, ""));
-  if (record_state.record_count != file_records) state.SkipWithError("wrong count");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(record_file_op(folder.file, folder.engine, "", 'V', data_name, ""));
+  if (folder.file.record_count != file_records) state.SkipWithError("wrong count");
   state.SetItemsProcessed(state.iterations() * file_records);
 }
 BENCHMARK(BM_ListRecords)->Unit(benchmark::kMillisecond);
@@ -68,8 +73,8 @@ void BM_LoadRecord(benchmark::State& state) {
   RecordFolder folder;
   char prefix[8];
   std::snprintf(prefix, sizeof prefix, "%04d", static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(load_record(prefix));
-  if (current_record.gear.conrod_length != static_cast<double>(state.range(0)))
+  for (auto _ : state) benchmark::DoNotOptimize(load_record(folder.file, prefix, folder.engine));
+  if (folder.engine.gear.conrod_length != static_cast<double>(state.range(0)))
     state.SkipWithError("wrong record loaded");
 }
 BENCHMARK(BM_LoadRecord)->Arg(0)->Arg(file_records - 1)->Unit(benchmark::kMillisecond);
@@ -77,8 +82,9 @@ BENCHMARK(BM_LoadRecord)->Arg(0)->Arg(file_records - 1)->Unit(benchmark::kMillis
 // What the selection does: load by four characters, then list again.
 void BM_LoadOperation(benchmark::State& state) {
   RecordFolder folder;
-  for (auto _ : state) benchmark::DoNotOptimize(record_file_op("9999", 'L', data_name, ""));
-  if (current_record.gear.conrod_length != file_records - 1) state.SkipWithError("wrong record loaded");
+  for (auto _ : state)
+    benchmark::DoNotOptimize(record_file_op(folder.file, folder.engine, "9999", 'L', data_name, ""));
+  if (folder.engine.gear.conrod_length != file_records - 1) state.SkipWithError("wrong record loaded");
 }
 BENCHMARK(BM_LoadOperation)->Unit(benchmark::kMillisecond);
 
@@ -89,10 +95,10 @@ void BM_StoreInPlace(benchmark::State& state) {
   RecordFolder folder(records);
   char name[32];
   std::snprintf(name, sizeof name, records > 10000 ? "%06dEngine" : "%04dEngine", records - 1);
-  load_record(name);
+  load_record(folder.file, name, folder.engine);
   for (auto _ : state) {
-    current_record.gear.spare += 1;
-    store_record(name, data_name);
+    folder.engine.gear.spare += 1;
+    store_record(folder.file, folder.engine, name, data_name);
   }
   if (std::filesystem::file_size(data_name) != static_cast<uintmax_t>(records) * record_size)
     state.SkipWithError("wrong file size");
@@ -103,9 +109,11 @@ BENCHMARK(BM_StoreInPlace)->Arg(file_records)->Arg(100000)->Unit(benchmark::kMil
 // What the save from the menu does: the store, then the listing.
 void BM_StoreOperation(benchmark::State& state) {
   RecordFolder folder(100000);
-  load_record("099999Engine");
-  for (auto _ : state) benchmark::DoNotOptimize(record_file_op("099999Engine", 'S', data_name, ""));
-  if (record_state.record_count != 100000) state.SkipWithError("wrong count");
+  load_record(folder.file, "099999Engine", folder.engine);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        record_file_op(folder.file, folder.engine, "099999Engine", 'S', data_name, ""));
+  if (folder.file.record_count != 100000) state.SkipWithError("wrong count");
 }
 BENCHMARK(BM_StoreOperation)->Unit(benchmark::kMillisecond);
 
@@ -116,7 +124,7 @@ void BM_DeleteRecord(benchmark::State& state) {
   for (auto _ : state) {
     char name[32];
     std::snprintf(name, sizeof name, "%06dEngine", next++);
-    delete_record(name, data_name, "temp.dat");
+    delete_record(folder.file, name, data_name, "temp.dat");
   }
   if (std::filesystem::file_size(data_name) != static_cast<uintmax_t>(100000 - next) * record_size)
     state.SkipWithError("wrong file size");

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "records/engine_record.h"
+#include "records/record_deletion.h"
+#include "records/record_file_state.h"
 #include "records/record_file.h"
 #include "platform/console.h"
 #include "platform/headless.h"
@@ -77,12 +79,23 @@ std::string bytes_of(const EngineRecord& r) {
   return std::string(reinterpret_cast<const char*>(b.data()), b.size());
 }
 
-void check_listing(const Model& model, RecordCount count) {
-  check(record_state.record_names.size() == model.records.size(), "listing misses or invents records");
+// What one input's operations work on: the record file's state and the
+// engine loaded into and stored, fresh for every input.
+struct Session {
+  RecordFileState file;
+  EngineRecord engine;
+
+  RecordCount op(const std::string& name, char code, const char* temp = "") {
+    return record_file_op(file, engine, name.c_str(), code, data_name, temp);
+  }
+};
+
+void check_listing(const Session& session, const Model& model, RecordCount count) {
+  check(session.file.record_names.size() == model.records.size(), "listing misses or invents records");
   check(count == static_cast<RecordCount>(model.records.size()), "count");
   std::vector<std::string> expected;
   for (const std::string& r : model.records) expected.push_back(Model::name_of(r));
-  std::vector<std::string> listed = record_state.record_names;
+  std::vector<std::string> listed = session.file.record_names;
   check(std::is_sorted(listed.begin(), listed.end(),
                        [](const std::string& a, const std::string& b) { return compare_names(a.c_str(), b.c_str()) < 0; }),
         "listing not sorted");
@@ -93,41 +106,42 @@ void check_listing(const Model& model, RecordCount count) {
 
 void check_file(const Model& model, const char* what) { check(read_all(data_name) == model.bytes(), what); }
 
-void load(Model& model, const std::string& name) {
+void load(Session& session, Model& model, const std::string& name) {
   const long match = model.find_for_loading(name);
-  const RecordCount count = record_file_op(name.c_str(), 'L', data_name, "");
+  const RecordCount count = session.op(name, 'L');
   if (match >= 0) {
-    check(bytes_of(current_record) == model.records[static_cast<size_t>(match)], "loaded record");
+    check(bytes_of(session.engine) == model.records[static_cast<size_t>(match)], "loaded record");
   } else {
     EngineRecord created = empty_record;
     set_record_name(created, name.c_str());
-    check(bytes_of(current_record) == bytes_of(created), "created record");
+    check(bytes_of(session.engine) == bytes_of(created), "created record");
     model.records.push_back(bytes_of(created));
     model.fragment.clear();  // the new record takes the fragment's place
   }
-  check_listing(model, count);
+  check_listing(session, model, count);
   check_file(model, "file after load");
 }
 
-void store(Model& model, const std::string& name) {
-  set_record_name(current_record, name.c_str());
-  current_record.gear.spare += 1;
-  const long match = model.find_exact(record_name(current_record));
-  const RecordCount count = record_file_op(name.c_str(), 'S', data_name, "");
+void store(Session& session, Model& model, const std::string& name) {
+  EngineRecord& engine = session.engine;
+  set_record_name(engine, name.c_str());
+  engine.gear.spare += 1;
+  const long match = model.find_exact(record_name(engine));
+  const RecordCount count = session.op(name, 'S');
   if (match >= 0) {
-    model.records[static_cast<size_t>(match)] = bytes_of(current_record);
+    model.records[static_cast<size_t>(match)] = bytes_of(engine);
   } else {
-    model.records.push_back(bytes_of(current_record));
+    model.records.push_back(bytes_of(engine));
     model.fragment.clear();
   }
-  check_listing(model, count);
+  check_listing(session, model, count);
   check_file(model, "file after store");
 }
 
-void delete_named(Model& model, const std::string& name) {
+void delete_named(Session& session, Model& model, const std::string& name) {
   const long match = model.find_exact(name.substr(0, engine_name_size - 1));
   std::filesystem::remove(temp_name);
-  const RecordCount count = record_file_op(name.c_str(), 'D', data_name, temp_name);
+  const RecordCount count = session.op(name, 'D', temp_name);
   if (match >= 0) {
     std::string marked = model.records[static_cast<size_t>(match)];
     std::memcpy(marked.data(), deleted_marker, std::strlen(deleted_marker) + 1);
@@ -140,7 +154,7 @@ void delete_named(Model& model, const std::string& name) {
   } else {
     check(!std::filesystem::exists(temp_name), "scratch file without a deletion");
   }
-  check_listing(model, count);
+  check_listing(session, model, count);
   check_file(model, "file after delete");
 }
 
@@ -197,25 +211,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   model.fragment.assign(reinterpret_cast<const char*>(data) + model.records.size() * record_size,
                         size % record_size);
 
-  reset_record_state();
+  Session session;
   console_reset_transcript();
   try {
-    check(record_file_op("", 'I', data_name, "") == 0, "open");
-    check_listing(model, record_file_op("", 'V', data_name, ""));
+    check(session.op("", 'I') == 0, "open");
+    check_listing(session, model, session.op("", 'V'));
     check_file(model, "file after listing");
 
     const std::string first = model.records.empty() ? "" : Model::name_of(model.records.front());
-    load(model, first);
-    load(model, first.substr(0, 4) + "#");
-    load(model, name_from(data, size));
-    store(model, record_name(current_record));
-    store(model, name_from(data, size / 2));
+    load(session, model, first);
+    load(session, model, first.substr(0, 4) + "#");
+    load(session, model, name_from(data, size));
+    store(session, model, record_name(session.engine));
+    store(session, model, name_from(data, size / 2));
     const std::string middle = Model::name_of(model.records[model.records.size() / 2]);
-    delete_named(model, middle);
-    delete_named(model, deleted_marker);
-    delete_named(model, name_from(data, size / 3));
-    record_file_op("", 'X', data_name, "");
-    check(!record_state.record_file.is_open(), "close");
+    delete_named(session, model, middle);
+    delete_named(session, model, deleted_marker);
+    delete_named(session, model, name_from(data, size / 3));
+    session.op("", 'X');
+    check(!session.file.record_file.is_open(), "close");
   } catch (const ProgramEnd&) {
     broken("an operation ended the program");
   }

@@ -47,7 +47,6 @@ constexpr const char* report_usage =
     "Exit status: 0 with the report, 1 when the file cannot be read, the engine is\n"
     "not there or the gear cannot be assembled, 2 for a bad command line.\n";
 
-constexpr const char* data_file = "lkw_data.dat";
 constexpr NotchingRange default_angles{-25, 25, 5};
 
 struct ReportOptions {
@@ -234,16 +233,16 @@ int run_report_command(int argc, char** argv) {
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
   std::string failure;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file, failure);
+  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, failure);
   if (!records) return report_failure(failure);
   const std::optional<EngineRecord> engine = select_stored_engine(*records, o.name.c_str());
   if (!engine) {
-    if (records->empty()) return report_failure(std::string(data_file) + " holds no engines");
-    return report_failure("no engine in " + std::string(data_file) + " matches \"" + o.name +
+    if (records->empty()) return report_failure(std::string(data_file_name) + " holds no engines");
+    return report_failure("no engine in " + std::string(data_file_name) + " matches \"" + o.name +
                           "\"; the engines there are " + listed_names(*records));
   }
   const std::string name = record_name(*engine);
-  const std::string took = "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
+  const std::string took = "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + o.name + "\")";
 
   // Mid-gear and the valve reference, as a pass finds them.
   auto work = std::make_unique<SweepResult>();

@@ -112,23 +112,23 @@ std::optional<size_t> selected_record(const std::vector<EngineRecord>& records, 
   return by_prefix;
 }
 
-std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file_name,
+std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file,
                                                              std::string& failure) {
-  data_file_name = or_empty(data_file_name);
+  data_file = or_empty(data_file);
   // Not blocking, so a pipe under the name cannot hang the reader.
-  const int fd = file_access::open_file(data_file_name, O_RDONLY | O_NONBLOCK);
+  const int fd = file_access::open_file(data_file, O_RDONLY | O_NONBLOCK);
   if (fd < 0) {
-    failure = std::string("cannot open ") + data_file_name + ": " + std::strerror(errno);
+    failure = std::string("cannot open ") + data_file + ": " + std::strerror(errno);
     return std::nullopt;
   }
   FileHandle file(fd);
   struct stat info{};
   if (file_access::stat_file(fd, info) != 0) {
-    failure = std::string("cannot read ") + data_file_name + ": " + std::strerror(errno);
+    failure = std::string("cannot read ") + data_file + ": " + std::strerror(errno);
     return std::nullopt;
   }
   if (!S_ISREG(info.st_mode)) {
-    failure = std::string(data_file_name) + " is " + kind_of_file(info.st_mode) +
+    failure = std::string(data_file) + " is " + kind_of_file(info.st_mode) +
               ", not a regular file: it cannot hold engine records";
     return std::nullopt;
   }
@@ -137,31 +137,31 @@ std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_fi
   RecordBytes bytes;
   while (scan.next(bytes)) records.push_back(decode_record(bytes));
   if (scan.failed()) {
-    failure = std::string("cannot read ") + data_file_name + ": " + std::strerror(scan.error());
+    failure = std::string("cannot read ") + data_file + ": " + std::strerror(scan.error());
     return std::nullopt;
   }
   return records;
 }
 
 std::optional<EngineRecord> find_stored_record(RecordFileState& records, const char* name,
-                                              const char* data_file_name) {
-  ensure_record_file_open(records, or_empty(data_file_name));
+                                              const char* data_file) {
+  ensure_record_file_open(records, or_empty(data_file));
   const Search found = find_record_named(records.record_file.fd(), stored_form(or_empty(name)));
   if (found.index < 0) return std::nullopt;
   return decode_record(found.bytes);
 }
 
 void store_record(RecordFileState& records, const EngineRecord& engine, const char* name,
-                  const char* data_file_name) {
-  data_file_name = or_empty(data_file_name);
-  ensure_record_file_open(records, data_file_name);
+                  const char* data_file) {
+  data_file = or_empty(data_file);
+  ensure_record_file_open(records, data_file);
   const Search found = find_record_named(records.record_file.fd(), stored_form(or_empty(name)));
   const RecordBytes stored = encode_record(engine);
   const int source = records.record_file.fd();
   if (found.index >= 0) {
     // In its place: every other record, and a damaged tail, as they were.
     replace_record_file(
-        records.record_file, data_file_name,
+        records.record_file, data_file,
         [&](file_access::ContentSink& sink) {
           auto replace = [&](int64_t index, RecordBytes& bytes) {
             if (index == found.index) bytes = stored;
@@ -181,7 +181,7 @@ void store_record(RecordFileState& records, const EngineRecord& engine, const ch
     // At the end of the whole records: a damaged tail shorter than a record
     // gives its place to the new record, which so lines up with the others.
     replace_record_file(
-        records.record_file, data_file_name,
+        records.record_file, data_file,
         [&](file_access::ContentSink& sink) {
           auto keep = [](int64_t, RecordBytes&) { return true; };
           return copy_records(source, sink, found.whole_records, keep) &&
@@ -193,27 +193,27 @@ void store_record(RecordFileState& records, const EngineRecord& engine, const ch
 }
 
 RecordCount record_file_op(RecordFileState& records, EngineRecord& engine, const char* name, char op,
-                           const char* data_file_name, const char* temp_file_name) {
+                           const char* data_file, const char* temp_file) {
   name = or_empty(name);
-  data_file_name = or_empty(data_file_name);
-  temp_file_name = or_empty(temp_file_name);
+  data_file = or_empty(data_file);
+  temp_file = or_empty(temp_file);
   switch (op) {
     case 'I':
-      open_record_file(records, data_file_name);
+      open_record_file(records, data_file);
       records.record_count = 0;
       return 0;
     case 'V':
-      ensure_record_file_open(records, data_file_name);
+      ensure_record_file_open(records, data_file);
       break;
     case 'L':
-      ensure_record_file_open(records, data_file_name);
-      if (load_record(records, name, engine)) store_record(records, engine, name, data_file_name);
+      ensure_record_file_open(records, data_file);
+      if (load_record(records, name, engine)) store_record(records, engine, name, data_file);
       break;
     case 'S':
-      store_record(records, engine, name, data_file_name);
+      store_record(records, engine, name, data_file);
       break;
     case 'D':
-      delete_record(records, name, data_file_name, temp_file_name);
+      delete_record(records, name, data_file, temp_file);
       break;
     default:
       close_record(records);

@@ -37,7 +37,7 @@ constexpr const char* temp_file_name = "temp.dat";
 // record when nothing matches), 'S' store engine, 'D' delete; any other
 // letter closes the file. Returns record_count after the operation.
 RecordCount record_file_op(RecordFileState& records, EngineRecord& engine, const char* name, char op,
-                           const char* data_file_name, const char* temp_file_name);
+                           const char* data_file, const char* temp_file);
 
 RecordCount list_records(RecordFileState& records);
 // A stored name equal to the name typed loads that record into engine;
@@ -47,7 +47,7 @@ bool load_record(RecordFileState& records, const char* name, EngineRecord& engin
 // engine under name: in the place of the record of exactly that name, or
 // appended.
 void store_record(RecordFileState& records, const EngineRecord& engine, const char* name,
-                  const char* data_file_name);
+                  const char* data_file);
 // Which of these records (in file order) a typed name selects, as loading
 // selects: the one of exactly that name, otherwise the first whose first
 // four characters agree; none when neither does.
@@ -55,12 +55,12 @@ std::optional<size_t> selected_record(const std::vector<EngineRecord>& records, 
 // Every whole record of the record file, for reading only: the file is
 // opened read-only and never changed. Empty, with the reason in failure,
 // when it cannot be opened or read or is not a regular file.
-std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file_name,
+std::optional<std::vector<EngineRecord>> read_stored_records(const char* data_file,
                                                              std::string& failure);
 // The stored record of exactly this name, if any, in the record file
 // opened first if it is not open, as a deletion opens it: a check made
 // before a deletion reads the file the deletion changes.
 std::optional<EngineRecord> find_stored_record(RecordFileState& records, const char* name,
-                                              const char* data_file_name);
+                                              const char* data_file);
 // At most the first 10 characters, byte by byte, a terminator ending it.
 int compare_names(const char* a, const char* b);
