@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "display/animation.h"
+#include "display/pass_view.h"
 #include "display/summary_screen.h"
-#include "records/dimension_table.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
+#include "model/pass_solution.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
 #include "graphics/device.h"
@@ -16,9 +16,19 @@
 
 namespace {
 
-// An outside-admission gear and the motion of an idealised sweep.
-EngineRecord bench_engine() {
-  EngineRecord e;
+// An outside-admission gear, the motion of an idealised sweep and the
+// dimensions it was given, as a pass holds them.
+struct BenchPass {
+  EngineRecord engine;
+  PassSolution solution;
+  Dimensions dimensions{};
+
+  PassView view() const { return {engine, dimensions, solution}; }
+};
+
+BenchPass bench_pass() {
+  BenchPass pass;
+  EngineRecord& e = pass.engine;
   set_record_name(e, "Bench engine");
   GearModel& g = e.gear;
   g.conrod_length = 40;
@@ -37,7 +47,7 @@ EngineRecord bench_engine() {
   g.rocker_type = 1;
   g.rocker_ratio = 1;
 
-  MotionTable& m = gear_state.motion;
+  MotionTable& m = pass.solution.motion;
   for (int i = 0; i <= crank_positions; ++i) {
     const double theta = i * pi / 90;
     m.piston_motion[i] = g.crank_radius * std::cos(theta);
@@ -58,18 +68,18 @@ EngineRecord bench_engine() {
     set(arm_pin, 28, 11);
     set(lifting_pin, 41, 5.5);
   }
-  transfer_dimensions(g, dimensions, 1);
-  return e;
+  transfer_dimensions(g, pass.dimensions, 1);
+  return pass;
 }
 
 void BM_AnimationFrame(benchmark::State& state) {
   use_headless();
   set_screen_size(640, 480);
   start_graphics();
-  const EngineRecord engine = bench_engine();
-  AnimationState animation = start_animation(engine);
+  BenchPass pass = bench_pass();
+  AnimationState animation = start_animation(pass.engine, pass.solution);
   for (auto _ : state) {
-    draw_animation_frame(engine, animation);
+    draw_animation_frame(pass.engine, pass.solution, animation);
     backend().present(framebuffer());
   }
 }
@@ -79,10 +89,10 @@ void BM_SummaryScreen(benchmark::State& state) {
   HeadlessBackend& h = use_headless();
   set_screen_size(640, 480);
   start_graphics();
-  const EngineRecord engine = bench_engine();
+  const BenchPass pass = bench_pass();
   for (auto _ : state) {
     h.push_keys(" ");
-    show_summary(engine, 1);  // draws, presents at the key wait, clears
+    show_summary(pass.view(), 1);  // draws, presents at the key wait, clears
   }
 }
 BENCHMARK(BM_SummaryScreen)->Unit(benchmark::kMicrosecond);

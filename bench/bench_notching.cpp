@@ -13,13 +13,16 @@
 #include <filesystem>
 #include <string>
 
+#include "display/notching_drawing.h"
 #include "display/notching_screen.h"
+#include "display/pass_view.h"
+#include "display/what_if_drawing.h"
 #include "display/what_if_screen.h"
-#include "records/dimension_table.h"
 #include "examples/sample_engines.h"
-#include "model/gear_state.h"
+#include "model/core/angles.h"
 #include "model/lifting_arm_step.h"
 #include "model/mid_gear.h"
+#include "model/pass_solution.h"
 #include "panels/panel.h"
 #include "platform/backend.h"
 #include "graphics/device.h"
@@ -29,22 +32,33 @@
 namespace {
 
 // The pass the screen is reached from: the 5-inch-gauge engine with equal
-// leads at 20 degrees. Its "results.txt" goes to a scratch folder.
-EngineRecord pass_at_20() {
+// leads at 20 degrees. Its "results.txt" goes to a scratch folder. The
+// screens read no dimensions; the equal-lead setting, which only the
+// what-if trials read, stays at 0.
+struct BenchPass {
+  EngineRecord engine;
+  PassSolution solution;
+  Dimensions dimensions{};
+
+  PassView view() const { return {engine, dimensions, solution}; }
+};
+
+BenchPass pass_at_20() {
   std::string folder = (std::filesystem::temp_directory_path() / "lw_bench_XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) std::abort();
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);
-  EngineRecord engine;
+  BenchPass pass;
+  EngineRecord& engine = pass.engine;
   set_record_name(engine, "Gauge5inch");
   engine.gear = sample_engines::five_inch_gauge();
-  reset_gear_state();
-  gear_state.mid_gear_angle = find_mid_gear(engine.gear);
-  take_lifting_arm_setting(engine.gear, 20);
-  sweep_lifting_arm_setting(engine.gear, "Gauge5inch", ValveReference::equal_leads);
+  PassSolution& s = pass.solution;
+  s.mid_gear_angle = find_mid_gear(engine.gear);
+  take_lifting_arm_setting(s, engine.gear, radians_from_degrees(20));
+  sweep_lifting_arm_setting(s, engine.gear, "Gauge5inch", ValveReference::equal_leads);
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(folder);
-  return engine;
+  return pass;
 }
 
 void open_screen() {
@@ -55,9 +69,9 @@ void open_screen() {
 
 void BM_NotchingScreenRecomputeAndDraw(benchmark::State& state) {
   open_screen();
-  const EngineRecord engine = pass_at_20();
+  const BenchPass pass = pass_at_20();
   NotchingScreen screen(static_cast<unsigned>(state.range(0)));
-  start_notching_screen(screen, engine);
+  start_notching_screen(screen, pass.view());
   for (auto _ : state) {
     recompute_notching_screen(screen);
     draw_notching_screen(screen);
@@ -75,9 +89,9 @@ BENCHMARK(BM_NotchingScreenRecomputeAndDraw)
 
 void BM_NotchingScreenDrawOnly(benchmark::State& state) {
   open_screen();
-  const EngineRecord engine = pass_at_20();
+  const BenchPass pass = pass_at_20();
   NotchingScreen screen;
-  start_notching_screen(screen, engine);
+  start_notching_screen(screen, pass.view());
   recompute_notching_screen(screen);
   for (auto _ : state) {
     draw_notching_screen(screen);
@@ -88,9 +102,9 @@ BENCHMARK(BM_NotchingScreenDrawOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_WhatIfOneChange(benchmark::State& state) {
   open_screen();
-  const EngineRecord engine = pass_at_20();
+  const BenchPass pass = pass_at_20();
   NotchingScreen from;
-  start_notching_screen(from, engine);
+  start_notching_screen(from, pass.view());
   WhatIfScreen screen(static_cast<unsigned>(state.range(0)));
   start_what_if_screen(screen, from);
   constexpr int hanger = 9;

@@ -28,7 +28,7 @@ struct TextLines {
 };
 TextLines text_lines(const Panel& p, double margin_px);
 
-// u of a pixel distance across a panel (0 on a screen not yet opened).
+// u of a pixel distance across a panel (0 for a panel of no width).
 double panel_u_of_pixels(const Panel& p, double pixels);
 
 void text_right(const Panel& p, double u_right, double v, const char* text);

@@ -15,24 +15,24 @@ class Animation : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     engine = plain_engine(-1);
-    fill_idealised_motion(engine.gear, 2.5, 30);
+    fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
   }
   EngineRecord engine;
 };
 
 TEST_F(Animation, TheFirstFrameIsDrawnBeforeAnyKeyAndMLeaves) {
   HeadlessBackend& h = start_screen("m");
-  run_animation(engine);
+  run_animation(engine, pass.solution);
   EXPECT_EQ(h.key_waits(), 1);
-  EXPECT_EQ(gear_state.crank_index, 2);  // position 1 was shown
+  EXPECT_EQ(pass.solution.crank_index, 2);  // position 1 was shown
 
   // At that key wait position 1 was on the screen, exactly as the set-up
   // and one frame draw it.
   const Framebuffer first = shot(1);
   start_screen("");
-  AnimationState state = start_animation(engine);
-  EXPECT_EQ(gear_state.crank_index, 1);
-  draw_animation_frame(engine, state);
+  AnimationState state = start_animation(engine, pass.solution);
+  EXPECT_EQ(pass.solution.crank_index, 1);
+  draw_animation_frame(engine, pass.solution, state);
   EXPECT_EQ(first.pixels, framebuffer().pixels);
 
   const Panel& linkage = state.linkage_panel;
@@ -45,9 +45,9 @@ TEST_F(Animation, TheFirstFrameIsDrawnBeforeAnyKeyAndMLeaves) {
 
 TEST_F(Animation, EveryOtherKeyAdvancesOnePositionAndTheScreenIsClearedOnLeaving) {
   HeadlessBackend& h = start_screen("  x\rM");
-  run_animation(engine);
+  run_animation(engine, pass.solution);
   EXPECT_EQ(h.key_waits(), 5);
-  EXPECT_EQ(gear_state.crank_index, 6);
+  EXPECT_EQ(pass.solution.crank_index, 6);
   EXPECT_EQ(count_colour(framebuffer(), {0, 0, 639, 479}, light_grey), 640 * 480);
   // Lines are left solid and of normal width.
   const LineSample line = sample_line(magenta);
@@ -73,10 +73,10 @@ TEST_F(Animation, EachCodeOfAnExtendedKeyCountsAsAKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HeadlessBackend& h = start_screen(c.keys);
-    run_animation(engine);
+    run_animation(engine, pass.solution);
     EXPECT_EQ(h.key_waits(), c.key_waits);
     EXPECT_EQ(h.keys_left(), 0u);
-    EXPECT_EQ(gear_state.crank_index, c.next_position);
+    EXPECT_EQ(pass.solution.crank_index, c.next_position);
     EXPECT_EQ(count_colour(framebuffer(), {0, 0, 639, 479}, light_grey), 640 * 480);  // left for the menu
   }
 }
@@ -84,17 +84,17 @@ TEST_F(Animation, EachCodeOfAnExtendedKeyCountsAsAKey) {
 TEST_F(Animation, TheEraseLeavesNoTraceOfTheLastFrame) {
   // Positions 1 and then 30 (far apart, so the two linkages differ widely).
   start_screen("");
-  AnimationState state = start_animation(engine);
-  draw_animation_frame(engine, state);
+  AnimationState state = start_animation(engine, pass.solution);
+  draw_animation_frame(engine, pass.solution, state);
   const Framebuffer after_first = framebuffer();
-  gear_state.crank_index = 30;
-  draw_animation_frame(engine, state);
+  pass.solution.crank_index = 30;
+  draw_animation_frame(engine, pass.solution, state);
   const Framebuffer two_frames = framebuffer();
 
   start_screen("");
-  AnimationState fresh = start_animation(engine);
-  gear_state.crank_index = 30;
-  draw_animation_frame(engine, fresh);
+  AnimationState fresh = start_animation(engine, pass.solution);
+  pass.solution.crank_index = 30;
+  draw_animation_frame(engine, pass.solution, fresh);
   const Framebuffer alone = framebuffer();
 
   // Compare the linkage panel outside the small panels laid over it; on the
@@ -128,22 +128,23 @@ TEST_F(Animation, TheEraseLeavesNoTraceOfTheLastFrame) {
 
 TEST_F(Animation, AfterPosition179TheGraphStartsAgainBeforeTheKey) {
   start_screen("");
-  AnimationState state = start_animation(engine);
-  for (int i = 1; i <= 178; ++i) draw_animation_frame(engine, state);
+  AnimationState state = start_animation(engine, pass.solution);
+  for (int i = 1; i <= 178; ++i) draw_animation_frame(engine, pass.solution, state);
+  const Panel& graph_panel = state.graph_panel;
   const PixelRect graph = panel_rect(graph_panel);
-  EXPECT_EQ(gear_state.crank_index, 179);
+  EXPECT_EQ(pass.solution.crank_index, 179);
   EXPECT_GT(count_colour(framebuffer(), graph, yellow), 300);
 
-  draw_animation_frame(engine, state);  // position 179
-  EXPECT_EQ(gear_state.crank_index, 1);
+  draw_animation_frame(engine, pass.solution, state);  // position 179
+  EXPECT_EQ(pass.solution.crank_index, 1);
   EXPECT_EQ(count_colour(framebuffer(), graph, yellow), 0);
   EXPECT_EQ(framebuffer().at(graph.left, (graph.top + graph.bottom) / 2), blue);
   EXPECT_EQ(framebuffer().at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.75)), cyan);
 
   // The next frame is position 1 again: one segment, and the linkage of
   // position 179 erased as any other.
-  draw_animation_frame(engine, state);
-  EXPECT_EQ(gear_state.crank_index, 2);
+  draw_animation_frame(engine, pass.solution, state);
+  EXPECT_EQ(pass.solution.crank_index, 2);
   EXPECT_GT(count_colour(framebuffer(), graph, yellow), 0);
   EXPECT_LT(count_colour(framebuffer(), graph, yellow), 30);
 }
@@ -162,10 +163,10 @@ class Ports : public Animation, public ::testing::WithParamInterface<PortCase> {
 TEST_P(Ports, TheValveAtMidPositionOverItsPorts) {
   const PortCase& c = GetParam();
   engine.gear.admission = c.admission;
-  gear_state.motion.valve_motion[1] = 0;
+  pass.solution.motion.valve_motion[1] = 0;
   start_screen("");
-  AnimationState state = start_animation(engine);
-  draw_animation_frame(engine, state);
+  AnimationState state = start_animation(engine, pass.solution);
+  draw_animation_frame(engine, pass.solution, state);
   for (const auto& p : c.pixels)
     EXPECT_EQ(framebuffer().at(panel_column(state.port_panel, p.u), panel_row(state.port_panel, p.v)), p.colour)
         << "admission " << c.admission << " at (" << p.u << ", " << p.v << ")";
@@ -197,11 +198,11 @@ TEST_F(Animation, JointsAndMarkersLandWhereTheLinkageScalePutsThem) {
   // 2.2 rod lengths across the panel from the axle at u 0.15, 0.6 of that
   // up from the line of stroke; the markers R / (0.6 * 2.2 * rod) either
   // side of it. The die is moved clear of the link to see its marker alone.
-  MotionTable& m = gear_state.motion;
+  MotionTable& m = pass.solution.motion;
   m.joint_x[1][die] = 30;
   start_screen("");
-  AnimationState state = start_animation(engine);
-  draw_animation_frame(engine, state);
+  AnimationState state = start_animation(engine, pass.solution);
+  draw_animation_frame(engine, pass.solution, state);
   const Framebuffer& f = framebuffer();
   const Panel& p = state.linkage_panel;
   const GearModel& g = engine.gear;
@@ -242,10 +243,10 @@ TEST_F(Animation, TheValveMovesOnePortUnitPerPortWidth) {
   const double L = engine.gear.steam_lap, P = engine.gear.port_width;
   for (const Case& c : {Case{-1, 0.45, L / P + 3}, Case{1, 0.5, 4}}) {
     engine.gear.admission = c.admission;
-    gear_state.motion.valve_motion[1] = P;
+    pass.solution.motion.valve_motion[1] = P;
     start_screen("");
-    AnimationState state = start_animation(engine);
-    draw_animation_frame(engine, state);
+    AnimationState state = start_animation(engine, pass.solution);
+    draw_animation_frame(engine, pass.solution, state);
     const double left = 7 + 1 - c.half_width, right = 7 + 1 + c.half_width;
     const auto at = [&](double fourteenths) {
       return framebuffer().at(panel_column(state.port_panel, fourteenths / 14), panel_row(state.port_panel, c.v));
@@ -262,10 +263,10 @@ TEST_F(Animation, EveryTextLiesInsideItsPanelInWhite) {
   // name of the longest kind and a lifting arm at a negative angle.
   engine.gear = sample_gears::full_size();
   set_record_name(engine, "Express 4-4-0 No. 1063 Majes");
-  sweep_gear(engine, -25);
+  sweep_gear(engine, pass, -25);
   start_screen("");
-  AnimationState state = start_animation(engine);
-  const MotionTable& m = gear_state.motion;
+  AnimationState state = start_animation(engine, pass.solution);
+  const MotionTable& m = pass.solution.motion;
   const auto readout = [&](int i) {
     char b[panel_text_buffer];
     std::snprintf(b, sizeof b, "valve %5.3f  piston %5.3f", m.valve_motion[i], m.piston_motion[i]);
@@ -274,13 +275,13 @@ TEST_F(Animation, EveryTextLiesInsideItsPanelInWhite) {
   int widest = 1;
   for (int i = 1; i < crank_positions; ++i)
     if (text_width(readout(i).c_str()) > text_width(readout(widest).c_str())) widest = i;
-  gear_state.crank_index = static_cast<int16_t>(widest);
-  draw_animation_frame(engine, state);
+  pass.solution.crank_index = static_cast<int16_t>(widest);
+  draw_animation_frame(engine, pass.solution, state);
   const Framebuffer f = framebuffer();
 
   char engine_line[panel_text_buffer];
   std::snprintf(engine_line, sizeof engine_line, "Engine: %-20s -  Lifting arm at %3.1f deg.",
-                record_name(engine).c_str(), gear_state.lifting_arm_angle * 180 / pi);
+                record_name(engine).c_str(), pass.solution.lifting_arm_angle * 180 / pi);
   struct Text {
     const Panel* panel;
     double u, v;
@@ -306,9 +307,9 @@ TEST_F(Animation, EveryTextLiesInsideItsPanelInWhite) {
 TEST_F(Animation, AnyOtherAdmissionLeavesThePortPanelUndrawn) {
   engine.gear.admission = 2;
   start_screen("");
-  AnimationState state = start_animation(engine);
-  draw_animation_frame(engine, state);
-  draw_animation_frame(engine, state);
+  AnimationState state = start_animation(engine, pass.solution);
+  draw_animation_frame(engine, pass.solution, state);
+  draw_animation_frame(engine, pass.solution, state);
   Panel ports;
   ports.x = 0.1;
   ports.y = 0.62;
@@ -326,9 +327,9 @@ TEST_F(Animation, ZeroDimensionsAnimateWithoutFault) {
   for (int16_t admission : {int16_t{1}, int16_t{-1}}) {
     engine.gear.admission = admission;
     HeadlessBackend& h = start_screen("   m");
-    run_animation(engine);
+    run_animation(engine, pass.solution);
     EXPECT_EQ(h.key_waits(), 4);
-    EXPECT_EQ(gear_state.crank_index, 5);
+    EXPECT_EQ(pass.solution.crank_index, 5);
   }
 }
 

@@ -150,6 +150,7 @@ class ScreenTest : public ::testing::Test {
     return f;
   }
 
+  // Fresh for every test, as a new pass of the main loop begins.
   ScreenPass pass;
 
  private:

@@ -62,16 +62,16 @@ TEST_F(LinkageDiagram, StartsFromAFreshScreenAndPutsBackTheLineStyleItFound) {
 
 TEST_F(LinkageDiagram, TheSummaryLooksTheSameWhetherOrNotTheDimensionsWereEdited) {
   EngineRecord engine = plain_engine(-1);
-  fill_idealised_motion(engine.gear, 2.5, 30);
-  transfer_dimensions(engine.gear, dimensions, 1);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
+  transfer_dimensions(engine.gear, pass.dimensions, 1);
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   const Framebuffer without_edit = shot(1);
 
   start_screen("x");
   draw_linkage_diagram();
   clear_device();
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   const Framebuffer after_edit = shot(1);
   ASSERT_EQ(after_edit.pixels.size(), without_edit.pixels.size());
   size_t differing = 0;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "display/notching_drawing.h"
+#include "display/notching_session.h"
 #include "display_fixture.h"
 #include "examples/sample_engines.h"
 #include "platform/keyboard.h"
@@ -23,7 +25,7 @@ class NotchingScreenTest : public ScreenTest {
     ScreenTest::SetUp();
     engine.gear = sample_gears::model_locomotive();
     set_record_name(engine, "Model 4-4-0");
-    sweep_gear(engine, 20);
+    sweep_gear(engine, pass, 20);
   }
   EngineRecord engine;
 };
@@ -63,7 +65,7 @@ TEST_F(NotchingScreenTest, KeysChangeTheRangeWithinItsLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NotchingScreen screen;
-    start_notching_screen(screen, engine);
+    start_notching_screen(screen, view(engine));
     screen.range = c.start;
     recompute_notching_screen(screen);
     NotchingKeyAction action = NotchingKeyAction::none;
@@ -79,7 +81,7 @@ TEST_F(NotchingScreenTest, KeysChangeTheRangeWithinItsLimits) {
 TEST_F(NotchingScreenTest, PageKeysScrollRowsThatDoNotFit) {
   start_screen("");
   NotchingScreen screen;
-  start_notching_screen(screen, engine);
+  start_notching_screen(screen, view(engine));
   recompute_notching_screen(screen);
   draw_notching_screen(screen);
   ASSERT_EQ(screen.rows.size(), 11u);  // the pass at 20 is a setting of the range
@@ -131,12 +133,12 @@ TEST_F(NotchingScreenTest, ThePassIsMarkedAndLockedSettingsSaySoInRed) {
   e.gear = sample_engines::five_inch_gauge();
   e.gear.hanger_length = 1.0;
   e.gear.weighshaft_dx = 8.0;
-  reset_gear_state();
-  sweep_gear(e, 10);
+  ScreenPass locking;
+  sweep_gear(e, locking, 10);
 
   start_screen("M");
   NotchingScreen screen;
-  start_notching_screen(screen, e);
+  start_notching_screen(screen, locking.view(e));
   recompute_notching_screen(screen);
   draw_notching_screen(screen);
   const Framebuffer& f = framebuffer();
@@ -169,7 +171,7 @@ TEST_F(NotchingScreenTest, ThePassIsMarkedAndLockedSettingsSaySoInRed) {
   for (const Panel& p : screen.plot_panels) EXPECT_GT(count_colour(f, panel_rect(p), red), 10);
 
   // The way back: the screen cleared to the light grey of the menu.
-  show_notching_table(e);
+  show_notching_table(locking.view(e));
   const Framebuffer& after = framebuffer();
   EXPECT_EQ(count_colour(after, {0, 0, after.width - 1, after.height - 1}, light_grey),
             after.width * after.height);
@@ -182,7 +184,7 @@ TEST_F(NotchingScreenTest, TheScreenFitsOtherSizes) {
     use_headless(HeadlessOptions{"", ""});
     start_graphics();
     NotchingScreen screen;
-    start_notching_screen(screen, engine);
+    start_notching_screen(screen, view(engine));
     recompute_notching_screen(screen);
     draw_notching_screen(screen);
     const Framebuffer& f = framebuffer();
@@ -215,13 +217,13 @@ std::string setting_in_results_file() {
 TEST_F(NotchingScreenTest, TheStatusLineNamesThePassAsTheResultsFileDoes) {
   for (double typed : {7.25, 12.45, -20.95, 20.15}) {
     SCOPED_TRACE(typed);
-    reset_gear_state();
-    sweep_gear(engine, typed, typed < 0 ? -1 : 1);
+    pass = ScreenPass{};
+    sweep_gear(engine, pass, typed, typed < 0 ? -1 : 1);
     const std::string expected = "the pass: " + setting_in_results_file() + " deg";
 
     start_screen("M");
     NotchingScreen screen;
-    start_notching_screen(screen, engine);
+    start_notching_screen(screen, view(engine));
     recompute_notching_screen(screen);
     record_text_ink(true);
     draw_notching_screen(screen);

@@ -22,7 +22,7 @@
 
 #include "display/animation.h"
 #include "display/linkage_diagram.h"
-#include "display/notching_screen.h"
+#include "display/notching_session.h"
 #include "display/summary_screen.h"
 #include "display_fixture.h"
 #include "screens_fixture.h"
@@ -130,28 +130,28 @@ class Reference : public ScreenTest {
     // main loop computes it.
     engine.gear = sample_gears::model_locomotive();
     set_record_name(engine, "Model 4-4-0");
-    sweep_gear(engine, 20);
+    sweep_gear(engine, pass, 20);
   }
   EngineRecord engine;
 };
 
 TEST_F(Reference, Summary) {
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   expect_matches_reference(shot(1), "summary");
 }
 
 TEST_F(Reference, AnimationFrame) {
   // The frame of position 40, after the frames before it.
   start_screen(std::string(39, ' ') + "m");
-  run_animation(engine);
+  run_animation(engine, pass.solution);
   expect_matches_reference(shot(40), "animation_frame");
 }
 
 TEST_F(Reference, NotchingTable) {
   // As menu entry 7 shows it, the pass's setting of 20 degrees marked.
   start_screen("M");
-  show_notching_table(engine);
+  show_notching_table(view(engine));
   expect_matches_reference(shot(1), "notching_table");
 }
 
@@ -159,7 +159,7 @@ TEST_F(Reference, WhatIfAfterOneChange) {
   // From the notching table (W), the hanger (9) one step longer, as the
   // screen stands before the next key.
   start_screen("W9\r" + std::string("\0M", 2) + "\x1b" + "M");
-  EXPECT_FALSE(show_notching_table(engine));
+  EXPECT_FALSE(show_notching_table(view(engine)));
   expect_matches_reference(shot(6), "what_if_one_change");
 }
 
@@ -176,14 +176,15 @@ struct ReferenceSize {
 constexpr ReferenceSize reference_sizes[] = {{640, 480, ""}, {480, 960, "_480x960"}, {1000, 480, "_1000x480"}};
 
 TEST_F(Reference, SummaryAtOtherSizes) {
+  const SummaryPanels panels = drawn_summary_panels(engine);
   for (const ReferenceSize& size : reference_sizes) {
     if (size.width == 640) continue;  // the summary's own reference above
     SCOPED_TRACE(size.suffix);
     Framebuffer at_key;
     open_sized_screen(size.width, size.height, "x", [&](int) { at_key = framebuffer(); });
-    show_summary(engine, 1);
+    show_summary(view(engine), 1);
     expect_matches_reference(at_key, std::string("summary") + size.suffix);
-    EXPECT_TRUE(texts_stay_in_their_panels(summary_panels(), graph_labels()));
+    EXPECT_TRUE(texts_stay_in_their_panels(summary_panels(panels), graph_labels()));
   }
   record_text_ink(false);
 }
@@ -206,8 +207,6 @@ TEST_F(Reference, DimensionScreen) {
     expect_matches_reference(at_enter, std::string("dimension_screen") + size.suffix);
   }
   record_text_ink(false);
-  reset_record_state();
-  reset_dialog_state();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the longest name and fields typed to their limits.
 #include <string>
 
+#include "display/notching_drawing.h"
 #include "display/notching_screen.h"
 #include "examples/sample_engines.h"
 #include "screens_fixture.h"
@@ -16,31 +17,30 @@ class ScreenSizes : public ScreenTest {
  protected:
   void TearDown() override {
     record_text_ink(false);
-    reset_record_state();
-    reset_dialog_state();
     set_screen_size(640, 480);
     ScreenTest::TearDown();
   }
 };
 
 TEST_F(ScreenSizes, SummaryTextsStayInTheirPanels) {
-  const EngineRecord engine = widest_engine();
+  const EngineRecord engine = widest_engine(pass);
+  const SummaryPanels panels = drawn_summary_panels(engine);
   for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     open_sized_screen(s.width, s.height, "x");
-    show_summary(engine, 1);
-    EXPECT_TRUE(texts_stay_in_their_panels(summary_panels(), graph_labels()));
+    show_summary(view(engine), 1);
+    EXPECT_TRUE(texts_stay_in_their_panels(summary_panels(panels), graph_labels()));
   }
 }
 
 TEST_F(ScreenSizes, AnimationTextsStayInTheirPanels) {
-  const EngineRecord engine = widest_engine();
+  const EngineRecord engine = widest_engine(pass);
   for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     open_sized_screen(s.width, s.height, "");
-    AnimationState state = start_animation(engine);
-    gear_state.crank_index = 40;
-    draw_animation_frame(engine, state);
+    AnimationState state = start_animation(engine, pass.solution);
+    pass.solution.crank_index = 40;
+    draw_animation_frame(engine, pass.solution, state);
     EXPECT_TRUE(texts_stay_in_their_panels(animation_panels(state), graph_labels()));
   }
 }
@@ -48,19 +48,19 @@ TEST_F(ScreenSizes, AnimationTextsStayInTheirPanels) {
 TEST_F(ScreenSizes, NotchingTableTextsStayInTheirPanels) {
   // The widest figures under the longest name; and a gear that locks at the
   // ends of the range, whose rows say so in words.
-  EngineRecord locking = widest_engine();
+  EngineRecord locking = widest_engine(pass);
   locking.gear = sample_engines::five_inch_gauge();
   locking.gear.hanger_length = 1.0;
   locking.gear.weighshaft_dx = 8.0;
   for (const ScreenSize s : screen_sizes) {
-    for (EngineRecord engine : {widest_engine(), locking}) {
+    for (EngineRecord engine : {widest_engine(pass), locking}) {
       SCOPED_TRACE(testing::Message() << s.width << " x " << s.height << ", " << record_name(engine)
                                       << (engine.gear == locking.gear ? " locking" : ""));
-      reset_gear_state();
-      sweep_gear(engine, engine.gear == locking.gear ? 10 : 20);
+      pass = ScreenPass{};
+      sweep_gear(engine, pass, engine.gear == locking.gear ? 10 : 20);
       open_sized_screen(s.width, s.height, "");
       NotchingScreen screen(2);
-      start_notching_screen(screen, engine);
+      start_notching_screen(screen, view(engine));
       recompute_notching_screen(screen);
       draw_notching_screen(screen);
       std::vector<ScreenPanel> panels{
@@ -81,7 +81,7 @@ TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
   for (int i = 0; i < dimension_count; ++i) edit_keys += i % 2 == 0 ? "-123.45678" : "2000.00000";
   edit_keys += "MWMWMWMWMWMWMW\r";
   const int rename_enter = 1 + 10 * dimension_count + 14;  // keys read before it
-  EngineRecord engine = widest_engine();
+  EngineRecord engine = widest_engine(pass);
   for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     int checked = 0;
@@ -103,12 +103,17 @@ TEST_F(ScreenSizes, DimensionScreenTextsStayInTheirPanels) {
 }
 
 TEST_F(ScreenSizes, LiftingArmAdjustmentTextsStayInTheirPanel) {
-  EngineRecord engine = widest_engine();
-  current_record = engine;
+  // The pass the main loop would hold for the engine computed at 20
+  // degrees, re-set at every size as the menu would.
+  Pass adjusted;
+  adjusted.record = widest_engine(pass);
+  adjusted.dimensions = pass.dimensions;
+  adjusted.solution = pass.solution;
+  adjusted.equal_lead_arm_angle = pass.equal_lead_arm_angle;
   for (const ScreenSize s : screen_sizes) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     open_sized_screen(s.width, s.height, "-12.345678 ");
-    ASSERT_EQ(test_support::run_to_end([] { engine_dialog(adjust_lifting_arm); }), -1);
+    ASSERT_EQ(test_support::run_to_end([&] { engine_dialog(adjust_lifting_arm, adjusted); }), -1);
     EXPECT_TRUE(texts_stay_in_their_panels(adjustment_panels()));
   }
 }

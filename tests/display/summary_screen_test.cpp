@@ -51,32 +51,34 @@ class SummaryScreen : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     engine = plain_engine(-1);
-    transfer_dimensions(engine.gear, dimensions, 1);
-    gear_state.lifting_arm_angle = 10 * pi / 180;
-    gear_state.mid_gear_angle_deg = -3.5;
-    gear_state.equal_lead_arm_angle = 12;
-    gear_state.die_deflection = 0.042;
-    gear_state.link_angle_min = -0.1;
-    gear_state.link_angle_max = 0.12;
+    transfer_dimensions(engine.gear, pass.dimensions, 1);
+    PassSolution& s = pass.solution;
+    s.lifting_arm_angle = 10 * pi / 180;
+    s.mid_gear_angle = radians_from_degrees(-3.5);
+    pass.equal_lead_arm_angle = 12;
+    s.die_deflection = 0.042;
+    s.link_angle_min = -0.1;
+    s.link_angle_max = 0.12;
   }
 
   // Every text the summary places inside its panels, with its values.
-  std::vector<PlacedText> summary_texts() const {
-    const ValveEventFigures f = compute_valve_events(engine.gear);
+  std::vector<PlacedText> summary_texts(const SummaryPanels& p) const {
+    const PassSolution& s = pass.solution;
+    const ValveEventFigures f = compute_valve_events(engine.gear, s.motion);
     std::vector<PlacedText> t;
-    t.push_back({&summary_title_panel, 0.1, 0.9, " SUMMARY  Any Key for MENU", true, white});
-    t.push_back({&valve_events_panel, 0.05, 0.98, "     VALVE  EVENTS", true, red});
+    t.push_back({&p.title, 0.1, 0.9, " SUMMARY  Any Key for MENU", true, white});
+    t.push_back({&p.valve_events, 0.05, 0.98, "     VALVE  EVENTS", true, red});
     auto event = [&](double v, const char* fmt, std::optional<double> value) {
-      t.push_back({&valve_events_panel, 0.05, v, format_figure(fmt, value), false, red});
+      t.push_back({&p.valve_events, 0.05, v, format_figure(fmt, value), false, red});
     };
-    t.push_back({&valve_events_panel, 0.05, 0.85, "CYLINDER HEAD END", false, red});
+    t.push_back({&p.valve_events, 0.05, 0.85, "CYLINDER HEAD END", false, red});
     event(0.77, "Admission   %6.2f %% (before dead centre)", f.percent[head_admission]);
     event(0.72, "Cut-off     %6.2f %% ", f.percent[head_cut_off]);
     event(0.67, "Exhaust     %6.2f %% ", f.percent[head_exhaust]);
     event(0.62, "Compression %6.2f %% ", f.percent[head_compression]);
     event(0.57, "Lead        %6.3f    ", f.head_lead);
     event(0.52, "Maximum valve opening %5.3f", f.head_opening);
-    t.push_back({&valve_events_panel, 0.05, 0.44, "CRANKSHAFT END", false, red});
+    t.push_back({&p.valve_events, 0.05, 0.44, "CRANKSHAFT END", false, red});
     event(0.36, "Admission   %6.2f %% (before dead centre)", f.percent[crank_admission]);
     event(0.31, "Cut-off     %6.2f %% ", f.percent[crank_cut_off]);
     event(0.26, "Exhaust     %6.2f %% ", f.percent[crank_exhaust]);
@@ -84,21 +86,21 @@ class SummaryScreen : public ScreenTest {
     event(0.16, "Lead        %6.3f    ", f.crank_lead);
     event(0.11, "Maximum valve opening %5.3f", f.crank_opening);
 
-    t.push_back({&engine_data_panel, 0.05, 0.995, "  ENGINE: " + record_name(engine), true, blue});
-    t.push_back({&engine_data_panel, 0.05, 0.94,
+    t.push_back({&p.engine_data, 0.05, 0.995, "  ENGINE: " + record_name(engine), true, blue});
+    t.push_back({&p.engine_data, 0.05, 0.94,
                  format(" Lifting arm at %3.1f deg,rel. to midgear (at %3.1fdeg)",
-                        gear_state.lifting_arm_angle * 180 / pi, gear_state.mid_gear_angle_deg), false, blue});
-    t.push_back({&engine_data_panel, 0.05, 0.91,
-                 format(" Lifting arm angle for equal leads set at %4.1f deg.", gear_state.equal_lead_arm_angle), false, blue});
+                        s.lifting_arm_angle * 180 / pi, mid_gear_angle_deg(s)), false, blue});
+    t.push_back({&p.engine_data, 0.05, 0.91,
+                 format(" Lifting arm angle for equal leads set at %4.1f deg.", pass.equal_lead_arm_angle), false, blue});
     for (int k = 0; k < dimension_count; ++k)
-      t.push_back({&engine_data_panel, 0.05, 0.85 - 0.03 * k,
-                   format("%-43s %-5.3f", dimension_labels[k], dimensions[k]), false, blue});
-    t.push_back({&engine_data_panel, 0.05, 0.13,
-                 format(" Die deflection (engine on dead centres)  %5.3f", gear_state.die_deflection), false, red});
-    t.push_back({&engine_data_panel, 0.05, 0.10,
-                 format(" Minimum angle of link (anticlockwise)   %4.2f deg.", gear_state.link_angle_min * 180 / pi), false, red});
-    t.push_back({&engine_data_panel, 0.05, 0.07,
-                 format(" Maximum angle of link (clockwise)       %4.2f deg.", gear_state.link_angle_max * 180 / pi), false, red});
+      t.push_back({&p.engine_data, 0.05, 0.85 - 0.03 * k,
+                   format("%-43s %-5.3f", dimension_labels[k], pass.dimensions[k]), false, blue});
+    t.push_back({&p.engine_data, 0.05, 0.13,
+                 format(" Die deflection (engine on dead centres)  %5.3f", s.die_deflection), false, red});
+    t.push_back({&p.engine_data, 0.05, 0.10,
+                 format(" Minimum angle of link (anticlockwise)   %4.2f deg.", s.link_angle_min * 180 / pi), false, red});
+    t.push_back({&p.engine_data, 0.05, 0.07,
+                 format(" Maximum angle of link (clockwise)       %4.2f deg.", s.link_angle_max * 180 / pi), false, red});
     return t;
   }
 
@@ -106,9 +108,10 @@ class SummaryScreen : public ScreenTest {
 };
 
 TEST_F(SummaryScreen, WithoutTheFlagOnlyTheGraphFrameIsDrawnAndNoKeyRead) {
-  fill_idealised_motion(engine.gear, 2.5, 30);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
+  const Panel graph_panel = drawn_summary_panels(engine).graph;
   HeadlessBackend& h = start_screen("");
-  show_summary(engine, 0);
+  show_summary(view(engine), 0);
   EXPECT_EQ(h.key_waits(), 0);
   EXPECT_EQ(get_bk_colour(), light_grey);
   const Framebuffer& f = framebuffer();
@@ -122,9 +125,11 @@ TEST_F(SummaryScreen, WithoutTheFlagOnlyTheGraphFrameIsDrawnAndNoKeyRead) {
 }
 
 TEST_F(SummaryScreen, PanelsAreFilledAndOutlinedTheCurveDrawnAndTheKeyClearsTheScreen) {
-  fill_idealised_motion(engine.gear, 2.5, 30);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
+  const SummaryPanels panels = drawn_summary_panels(engine);
+  const Panel& graph_panel = panels.graph;
   HeadlessBackend& h = start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   EXPECT_EQ(h.key_waits(), 1);
   const Framebuffer s = shot(1);
 
@@ -134,10 +139,10 @@ TEST_F(SummaryScreen, PanelsAreFilledAndOutlinedTheCurveDrawnAndTheKeyClearsTheS
     double fill_u, fill_v;  // a point of the panel with nothing drawn on it
   };
   const Sample samples[] = {
-      {&summary_title_panel, white, red, 0.99, 0.1},
-      {&valve_events_panel, red, white, 0.97, 0.03},
-      {&engine_data_panel, blue, white, 0.99, 0.02},
-      {&graph_panel, blue, cyan, 0.95, 0.75},
+      {&panels.title, white, red, 0.99, 0.1},
+      {&panels.valve_events, red, white, 0.97, 0.03},
+      {&panels.engine_data, blue, white, 0.99, 0.02},
+      {&panels.graph, blue, cyan, 0.95, 0.75},
   };
   for (const Sample& p : samples) {
     const PixelRect r = panel_rect(*p.panel);
@@ -174,13 +179,14 @@ TEST_F(SummaryScreen, EveryTextLiesInsideItsPanelInItsColour) {
   // the longest kind.
   engine.gear = sample_gears::full_size();
   set_record_name(engine, "Express 4-4-0 No. 1063 Majes");
-  sweep_gear(engine, 20);
-  const ValveEventFigures f = compute_valve_events(engine.gear);
+  sweep_gear(engine, pass, 20);
+  const ValveEventFigures f = compute_valve_events(engine.gear, pass.solution.motion);
   for (int j = 0; j < event_slot_count; ++j) ASSERT_TRUE(f.percent[j]) << "slot " << j;
+  const SummaryPanels panels = drawn_summary_panels(engine);
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   const Framebuffer s = shot(1);
-  for (const PlacedText& t : summary_texts()) {
+  for (const PlacedText& t : summary_texts(panels)) {
     if (t.large)
       set_large_text();
     else
@@ -212,13 +218,14 @@ TEST_F(SummaryScreen, TheEnginesTitleHoldsANameOfTwentyNineCharacters) {
       {"WOLVERHAMPTON WANDERERS 45508", false},
       {"mmmmmmmmmmmmmmmmmmmmmmmmmmmmm", true},
   };
-  fill_idealised_motion(engine.gear, 2.5, 30);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     set_record_name(engine, c.name);
+    const Panel engine_data_panel = drawn_summary_panels(engine).engine_data;
     start_screen("x");
     record_text_ink(true);
-    show_summary(engine, 1);
+    show_summary(view(engine), 1);
     const std::string title = std::string("  ENGINE: ") + c.name;
     const auto drawn = std::find_if(recorded_text_ink().begin(), recorded_text_ink().end(),
                                     [&](const TextInk& t) { return t.text == title; });
@@ -276,8 +283,7 @@ void expect_events_panel_reads(const Framebuffer& summary,
 // at 90 and back; the valve, counted positive where it opens the head end
 // (w = admission x valve), is A T((i + 10) mod 180) with T(j) = -1 + j/45
 // up to j = 90 and 3 - j/45 after.
-void fill_triangle_motion(const GearModel& g, double travel) {
-  MotionTable& m = gear_state.motion;
+void fill_triangle_motion(MotionTable& m, const GearModel& g, double travel) {
   const double R = g.crank_radius;
   for (int i = 0; i < crank_positions; ++i) {
     m.piston_motion[i] = i <= 90 ? R - 2 * R * i / 90 : -R + 2 * R * (i - 90) / 90;
@@ -304,9 +310,9 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
   // Leads: at positions 90 and 0 the valve is 0.8 x 0.7778 = 0.6222 from
   // mid position, so both are 0.6222 - 0.9 = -0.278. The valve's extremes
   // are +-0.8 (positions 80 and 170): both openings 0.8 - 0.9 = -0.100.
-  fill_triangle_motion(engine.gear, 0.8);
+  fill_triangle_motion(pass.solution.motion, engine.gear, 0.8);
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
                                       {0.77, "Admission        - % (before dead centre)"},
                                       {0.72, "Cut-off          - % "},
@@ -327,7 +333,7 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
   // again.
   engine.gear.crank_radius = 0;
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
                                       {0.77, "Admission        - % (before dead centre)"},
                                       {0.72, "Cut-off          - % "},
@@ -364,9 +370,9 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
 //   piston -2.4444, 34.72 %.
 // Leads 1.2 x 0.7778 - 0.9 = 0.033; openings 1.2 - 0.9 = 0.300.
 TEST_F(SummaryScreen, EveryEventOfAGearPastItsLapIsShown) {
-  fill_triangle_motion(engine.gear, 1.2);
+  fill_triangle_motion(pass.solution.motion, engine.gear, 1.2);
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   expect_events_panel_reads(shot(1), {{0.85, "CYLINDER HEAD END"},
                                       {0.77, "Admission    76.39 % (before dead centre)"},
                                       {0.72, "Cut-off      98.61 % "},
@@ -385,9 +391,9 @@ TEST_F(SummaryScreen, EveryEventOfAGearPastItsLapIsShown) {
 
 TEST_F(SummaryScreen, AnAdmissionOtherThanPlusOrMinusOneIsSaidInOneLine) {
   engine.gear.admission = 0;
-  fill_idealised_motion(engine.gear, 2.5, 30);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
   start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   expect_events_panel_reads(shot(1), {{0.85, "Admission must be 1 or -1 (it is 0)"}});
 }
 
@@ -397,9 +403,10 @@ TEST_F(SummaryScreen, ZeroDimensionsDrawWithoutFault) {
   engine.gear.exhaust_lap = 0;
   engine.gear.port_width = 0;
   engine.gear.ecc_rod_length = 0;
-  fill_idealised_motion(engine.gear, 1.0, 30);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 1.0, 30);
+  const Panel graph_panel = drawn_summary_panels(engine).graph;
   HeadlessBackend& h = start_screen("x");
-  show_summary(engine, 1);
+  show_summary(view(engine), 1);
   EXPECT_EQ(h.key_waits(), 1);
   // The graph frame still stands, its lap lines a sixth either side.
   const Framebuffer s = shot(1);
@@ -412,7 +419,7 @@ TEST_F(SummaryScreen, TheCurveRunsBeyondThePanelAndLeavesTheLastStepOpen) {
   // end, then up at the head end to five laps: past the panel's top. The
   // step from position 179 back to 0 would cross the middle of the graph.
   const GearModel& g = engine.gear;
-  MotionTable& m = gear_state.motion;
+  MotionTable& m = pass.solution.motion;
   for (int i = 0; i < crank_positions; ++i) {
     const bool out = i < 90;
     m.piston_motion[i] = out ? -g.crank_radius + 2 * g.crank_radius * i / 89 : g.crank_radius;
@@ -421,9 +428,9 @@ TEST_F(SummaryScreen, TheCurveRunsBeyondThePanelAndLeavesTheLastStepOpen) {
   m.piston_motion[crank_positions] = m.piston_motion[0];
   m.valve_motion[crank_positions] = m.valve_motion[0];
   start_screen("");
-  draw_graph_frame(g);
+  const Panel graph_panel = draw_graph_frame(g);
   set_colour(white);
-  plot_valve_diagram(g);
+  plot_valve_diagram(graph_panel, g, m);
   const Framebuffer& f = framebuffer();
 
   const int head_column = panel_column(graph_panel, 0.9);
@@ -488,11 +495,11 @@ TEST(GraphScales, WithoutLapTheValvesLargestExcursionStandsFourTenthsFromTheMidd
 
 TEST_F(SummaryScreen, AValveDiagramWithoutLapShowsTheMotion) {
   engine.gear.steam_lap = 0;
-  fill_idealised_motion(engine.gear, 2.5, 30);
+  fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
   start_screen("");
-  draw_graph_frame(engine.gear);
+  const Panel graph_panel = draw_graph_frame(engine.gear);
   set_colour(white);
-  plot_valve_diagram(engine.gear);
+  plot_valve_diagram(graph_panel, engine.gear, pass.solution.motion);
   // The curve's rows: from 0.1 to 0.9 of the panel's height, not one line.
   const Framebuffer& f = framebuffer();
   const PixelRect graph = panel_rect(graph_panel);

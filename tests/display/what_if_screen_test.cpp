@@ -2,8 +2,8 @@
 // takes, picking a dimension by the arrows or its number, values typed and
 // refused, undo of the last and of every change restoring the table (and
 // the screen) exactly, a gear made impossible and brought back, the gear
-// handed back by K and nothing of the program's state touched, and every
-// text inside its panel.
+// handed back by K and nothing of the pass touched, and every text
+// inside its panel.
 #include "display/what_if_screen.h"
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "display/notching_session.h"
 #include "display/what_if_dimensions.h"
 #include "display_fixture.h"
 #include "examples/sample_engines.h"
@@ -69,18 +70,20 @@ class WhatIfScreenTest : public ScreenTest {
   }
 
   // The engine and its pass with equal leads typed at 15 degrees, made by
-  // the program's own lifting-arm step; then the what-if screen for it.
+  // the program's own lifting-arm step (the angle as its prompt takes it);
+  // then the what-if screen for it.
   void use(GearModel gear, double equal_deg = 15) {
-    reset_gear_state();
+    pass = ScreenPass{};
     engine = EngineRecord{};
     engine.gear = gear;
     set_record_name(engine, "Model 4-4-0");
-    gear_state.mid_gear_angle = find_mid_gear(engine.gear);
-    gear_state.equal_lead_arm_angle = equal_deg;
-    take_lifting_arm_setting(engine.gear, equal_deg);
-    sweep_lifting_arm_setting(engine.gear, "Model 4-4-0", ValveReference::equal_leads);
+    PassSolution& s = pass.solution;
+    s.mid_gear_angle = find_mid_gear(engine.gear);
+    pass.equal_lead_arm_angle = equal_deg;
+    take_lifting_arm_setting(s, engine.gear, setting_from_prompt(equal_deg, s.lifting_arm_angle));
+    sweep_lifting_arm_setting(s, engine.gear, "Model 4-4-0", ValveReference::equal_leads);
     NotchingScreen from;
-    start_notching_screen(from, engine);
+    start_notching_screen(from, view(engine));
     screen = std::make_unique<WhatIfScreen>(2);
     start_what_if_screen(*screen, from);
   }
@@ -315,8 +318,8 @@ TEST_F(WhatIfScreenTest, AnImpossibleGearSaysWhereItLocksAndCanBeUndone) {
 TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {
   engine.gear.spare = 42;  // carried along, never a dimension
   use(engine.gear);
-  const GearState before = gear_state;
-  const Dimensions dimensions_before = dimensions;
+  const PassSolution before = pass.solution;
+  const Dimensions dimensions_before = pass.dimensions;
 
   // Nothing changed yet: nothing to keep, and the screen stays.
   EXPECT_FALSE(run("K" + std::string(1, esc)));
@@ -330,16 +333,17 @@ TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {
   EXPECT_EQ(*kept, expected);
   EXPECT_EQ(kept->spare, 42);
 
-  // Leaving, kept or not, the program's state is as it was.
+  // Leaving, kept or not, the pass is as it was.
   EXPECT_FALSE(run(pick(10) + right + esc));
-  EXPECT_EQ(gear_state.motion.valve_motion, before.motion.valve_motion);
-  EXPECT_EQ(gear_state.motion.joint_x, before.motion.joint_x);
-  EXPECT_EQ(gear_state.mid_gear_angle, before.mid_gear_angle);
-  EXPECT_EQ(gear_state.lifting_arm_angle, before.lifting_arm_angle);
-  EXPECT_EQ(gear_state.equal_lead_offset, before.equal_lead_offset);
-  EXPECT_EQ(gear_state.die_deflection, before.die_deflection);
-  EXPECT_EQ(gear_state.crank_index, before.crank_index);
-  EXPECT_EQ(dimensions, dimensions_before);
+  const PassSolution& after = pass.solution;
+  EXPECT_EQ(after.motion.valve_motion, before.motion.valve_motion);
+  EXPECT_EQ(after.motion.joint_x, before.motion.joint_x);
+  EXPECT_EQ(after.mid_gear_angle, before.mid_gear_angle);
+  EXPECT_EQ(after.lifting_arm_angle, before.lifting_arm_angle);
+  EXPECT_EQ(after.equal_lead_offset, before.equal_lead_offset);
+  EXPECT_EQ(after.die_deflection, before.die_deflection);
+  EXPECT_EQ(after.crank_index, before.crank_index);
+  EXPECT_EQ(pass.dimensions, dimensions_before);
 }
 
 TEST_F(WhatIfScreenTest, EveryTextStaysInItsPanel) {

@@ -6,9 +6,8 @@
 #include <functional>
 
 #include "analysis/valve_events.h"
-#include "display/figure_text.h"
 #include "model/core/angles.h"
-#include "model/gear_state.h"
+#include "model/core/model_core.h"
 
 namespace {
 
@@ -17,38 +16,35 @@ constexpr double sentinel = 12345.0;
 class EventSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_gear_state();
     gear.crank_radius = 8;
     gear.steam_lap = 1.0;
     gear.exhaust_lap = 0.5;
     gear.admission = 1;
     event_piston.fill(sentinel);
   }
-  void TearDown() override { reset_gear_state(); }
 
   // Valve from a function of the position, piston on a harmonic stroke;
   // entry 180 repeats entry 0 as the sweep leaves it.
   void fill(const std::function<double(int)>& valve) {
-    MotionTable& m = gear_state.motion;
     for (int i = 0; i < crank_positions; ++i) {
-      m.valve_motion[i] = valve(i);
-      m.piston_motion[i] = gear.crank_radius * std::cos(i * pi / 90);
+      motion.valve_motion[i] = valve(i);
+      motion.piston_motion[i] = gear.crank_radius * std::cos(i * pi / 90);
     }
-    m.valve_motion[crank_positions] = m.valve_motion[0];
-    m.piston_motion[crank_positions] = m.piston_motion[0];
+    motion.valve_motion[crank_positions] = motion.valve_motion[0];
+    motion.piston_motion[crank_positions] = motion.piston_motion[0];
   }
 
   // The valve values of these cases step from half a lap on one side of
   // the threshold to half a lap on the other, so the crossing lies midway
   // between the two positions, and so does its piston displacement.
   double midway(int i) const {
-    const MotionTable& m = gear_state.motion;
-    return (m.piston_motion[i] + m.piston_motion[i + 1]) / 2;
+    return (motion.piston_motion[i] + motion.piston_motion[i + 1]) / 2;
   }
 
-  std::array<bool, event_slot_count> search() { return find_valve_events(gear, event_piston); }
+  std::array<bool, event_slot_count> search() { return find_valve_events(gear, motion, event_piston); }
 
   GearModel gear;
+  MotionTable motion;
   std::array<double, event_slot_count> event_piston{};
 };
 
@@ -134,7 +130,7 @@ TEST_F(EventSearch, AnAdmissionOtherThanPlusOrMinusOneFindsNothing) {
       EXPECT_FALSE(found[j]) << "admission " << admission << " slot " << j;
       EXPECT_EQ(event_piston[j], sentinel);
     }
-    const ValveEventFigures f = compute_valve_events(gear);
+    const ValveEventFigures f = compute_valve_events(gear, motion);
     EXPECT_FALSE(f.admission_valid);
     EXPECT_FALSE(f.head_opening);
     EXPECT_FALSE(f.crank_opening);
@@ -169,7 +165,7 @@ TEST(EventPercent, AZeroCrankRadiusGivesNoFigure) {
 TEST_F(EventSearch, LeadsUseTheValveDistanceFromMidPositionAtTheDeadCentres) {
   fill([](int i) { return i == 90 ? -1.3 : (i == 0 ? 1.1 : 0.0); });
   gear.steam_lap = 0.9;
-  const ValveEventFigures f = compute_valve_events(gear);
+  const ValveEventFigures f = compute_valve_events(gear, motion);
   ASSERT_TRUE(f.head_lead && f.crank_lead);
   EXPECT_NEAR(*f.head_lead, 0.4, 1e-12);
   EXPECT_NEAR(*f.crank_lead, 0.2, 1e-12);
@@ -179,48 +175,31 @@ TEST_F(EventSearch, MaximumOpeningsFollowTheAdmissionAndNeverFallBelowMinusTheLa
   gear.steam_lap = 0.9;
   fill([](int i) { return i == 7 ? 1.2 : (i == 70 ? -0.5 : 0.0); });
   gear.admission = 1;
-  ValveEventFigures f = compute_valve_events(gear);
+  ValveEventFigures f = compute_valve_events(gear, motion);
   EXPECT_NEAR(*f.head_opening, 0.3, 1e-12);
   EXPECT_NEAR(*f.crank_opening, -0.4, 1e-12);
   gear.admission = -1;
-  f = compute_valve_events(gear);
+  f = compute_valve_events(gear, motion);
   EXPECT_NEAR(*f.head_opening, -0.4, 1e-12);
   EXPECT_NEAR(*f.crank_opening, 0.3, 1e-12);
 
   // Never below zero: the running minimum stays at its start, 0.
   fill([](int i) { return 0.2 + 0.1 * std::sin(i * pi / 90); });
   gear.admission = 1;
-  f = compute_valve_events(gear);
+  f = compute_valve_events(gear, motion);
   EXPECT_DOUBLE_EQ(*f.crank_opening, -0.9);
   double max = 0, min = 0;
-  valve_extremes(max, min);
+  valve_extremes(motion, max, min);
   EXPECT_EQ(min, 0);
   EXPECT_NEAR(max, 0.3, 1e-12);
 }
 
 TEST_F(EventSearch, ValveExtremesIgnoreEntry180) {
   fill([](int) { return 0.0; });
-  gear_state.motion.valve_motion[crank_positions] = 5;  // stale: not part of the revolution
+  motion.valve_motion[crank_positions] = 5;  // stale: not part of the revolution
   double max = 0, min = 0;
-  valve_extremes(max, min);
+  valve_extremes(motion, max, min);
   EXPECT_EQ(max, 0);
-}
-
-TEST(FigureText, ADashTakesTheFiguresPlaceInItsWidth) {
-  struct Case {
-    const char* format;
-    std::optional<double> value;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"Admission   %6.2f %% (before dead centre)", 12.5, "Admission    12.50 % (before dead centre)"},
-      {"Admission   %6.2f %% (before dead centre)", std::nullopt, "Admission        - % (before dead centre)"},
-      {"Lead        %6.3f    ", std::nullopt, "Lead             -    "},
-      {"Maximum valve opening %5.3f", std::nullopt, "Maximum valve opening     -"},
-      {"Maximum valve opening %5.3f", 0.25, "Maximum valve opening 0.250"},
-      {"%-5.3f|", std::nullopt, "-    |"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(format_figure(c.format, c.value), c.expected) << c.format;
 }
 
 }  // namespace
