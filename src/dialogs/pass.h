@@ -6,6 +6,19 @@
 // It lives from pass to pass of the main loop: Enter alone at the selection
 // keeps the last working name, and at the lifting-arm prompt the setting in
 // force.
+//
+// What stays program-wide is what there is one of per process, each kept
+// by its own layer for that reason:
+//   the graphics device        graphics/device.cpp     one screen to draw on
+//   the installed backend      platform/backend.cpp    one window, page or headless twin
+//   the console and its text   platform/console.cpp,   one terminal, its text also
+//     over the screen            console_screen.cpp      drawn over the one screen
+//   the file seam              platform/file_access.cpp  the process's file operations:
+//                                                      fault injection, their trace and
+//                                                      the record file they must not replace
+//   the start-up failure hint  panels/screen.cpp       set once by the command line
+// Everything else (the engine, its motion, the record file's state, every
+// screen's panels and state) is a value its owner hands on.
 #pragma once
 
 #include <array>
