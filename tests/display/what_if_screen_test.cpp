@@ -315,6 +315,24 @@ TEST_F(WhatIfScreenTest, AnImpossibleGearSaysWhereItLocksAndCanBeUndone) {
   EXPECT_EQ(kept->hanger_length, 1);
 }
 
+// A change made after one the gear could not take is a trial of its own:
+// nothing of the failed trial (its stop, its locked rows) stays behind.
+TEST_F(WhatIfScreenTest, AChangeAfterAFailedOneIsATrialOfItsOwn) {
+  run(pick(9) + typed("3.9") + esc);
+  ASSERT_TRUE(screen->trial.ok());
+  const std::vector<NotchingRow> good_alone = screen->table.rows;
+
+  use(sample_engines::five_inch_gauge());
+  run(pick(9) + typed("0.5") + esc);
+  ASSERT_EQ(screen->trial.stop, TrialStop::mid_gear);
+  const std::optional<GearModel> kept = run(pick(9) + typed("3.9") + "K");
+  EXPECT_TRUE(screen->trial.ok());
+  EXPECT_TRUE(same_rows(screen->table.rows, good_alone));
+  for (const NotchingRow& r : screen->table.rows) EXPECT_TRUE(r.assembled());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->hanger_length, 3.9);
+}
+
 TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {
   engine.gear.spare = 42;  // carried along, never a dimension
   use(engine.gear);
