@@ -18,7 +18,6 @@ namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-constexpr int advance_dimension = 4;
 constexpr double advance_half_width_deg = 5;
 constexpr double length_fraction_of_rod = 0.1;  // a length's half-width: a tenth of the eccentric rod
 constexpr double ratio_fraction = 0.1;

@@ -1,0 +1,57 @@
+#include "records/record_append.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/program_end.h"
+#include "records/record_file.h"
+#include "records/record_io.h"
+
+namespace {
+
+constexpr const char* open_failed_text = "Failed to open 'Data' file";
+constexpr const char* append_failed_text = "Failed to read 'Data' file for appending";
+
+// The handle is given back however the append ends, so a later operation
+// (or a test) finds the record file closed.
+struct ClosedAfter {
+  ~ClosedAfter() { close_record(); }
+};
+
+}  // namespace
+
+AppendOutcome append_new_record(const char* data_file_name, const EngineRecord& record) {
+  using namespace record_io;
+  ClosedAfter closed;
+  close_record();
+  // Not blocking, so a pipe under the name cannot hang the append; only a
+  // regular file is taken.
+  const int fd = file_access::open_file(data_file_name, O_RDWR | O_NONBLOCK);
+  if (fd < 0) end_after_stderr_report(1, open_failed_text);
+  file_access::FileHandle file(fd);
+  struct stat info{};
+  if (file_access::stat_file(fd, info) != 0) end_after_stderr_report(1, read_failed_text);
+  if (!S_ISREG(info.st_mode))
+    end_after_stdout_text(1, "The 'Data' file %s is not a regular file: it cannot hold engine records\n",
+                          data_file_name);
+  record_state.record_file = std::move(file);
+  file_access::protect_path(file_access::resolved_target(data_file_name));
+
+  const Search found = find_record_named(fd, record_name(record));
+  if (found.index >= 0) return AppendOutcome::name_taken;
+
+  // After the whole records: a damaged tail shorter than a record gives its
+  // place to the new one, as a store of a new record does.
+  const RecordBytes stored = encode_record(record);
+  replace_record_file(
+      data_file_name,
+      [&](file_access::ContentSink& sink) {
+        auto keep = [](int64_t, RecordBytes&) { return true; };
+        return copy_records(fd, sink, found.whole_records, keep) && sink.write(stored.data(), stored.size());
+      },
+      append_failed_text);
+  return AppendOutcome::stored;
+}
