@@ -16,9 +16,14 @@ constexpr const char* open_failed_text = "Failed to open 'Data' file";
 constexpr const char* append_failed_text = "Failed to read 'Data' file for appending";
 
 // The handle is given back however the append ends, so a later operation
-// (or a test) finds the record file closed.
+// (or a test) finds the record file closed. On the way out of a failure it
+// is let go quietly: there is nothing left to report, and nothing was
+// written through it.
 struct ClosedAfter {
-  ~ClosedAfter() { close_record(); }
+  ~ClosedAfter() {
+    record_state.record_file.release();
+    file_access::protect_path("");
+  }
 };
 
 }  // namespace
@@ -41,7 +46,10 @@ AppendOutcome append_new_record(const char* data_file_name, const EngineRecord& 
   file_access::protect_path(file_access::resolved_target(data_file_name));
 
   const Search found = find_record_named(fd, record_name(record));
-  if (found.index >= 0) return AppendOutcome::name_taken;
+  if (found.index >= 0) {
+    close_record();
+    return AppendOutcome::name_taken;
+  }
 
   // After the whole records: a damaged tail shorter than a record gives its
   // place to the new one, as a store of a new record does.
@@ -53,5 +61,6 @@ AppendOutcome append_new_record(const char* data_file_name, const EngineRecord& 
         return copy_records(fd, sink, found.whole_records, keep) && sink.write(stored.data(), stored.size());
       },
       append_failed_text);
+  close_record();
   return AppendOutcome::stored;
 }
