@@ -288,6 +288,24 @@ std::string at_setting(const std::optional<FigureAtSetting>& f, const char* spec
   return format(spec, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
 }
 
+// Words laid into lines of at most width characters.
+std::string wrapped(const std::string& text, size_t width = 80) {
+  std::string out, line;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t to = text.find(' ', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string word = text.substr(from, to - from);
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    from = to + 1;
+  }
+  return out + line + "\n";
+}
+
 std::string yes_no(bool b) { return b ? "met" : "NOT met"; }
 
 std::string figures_text(const OptimiseResult& r) {
@@ -333,22 +351,23 @@ std::string figures_text(const OptimiseResult& r) {
 
 std::string text_output(const Options& o, const OptimiseResult& r, const std::string& took, bool gave_bounds) {
   std::string out;
-  out += "Optimised the " + took + ", stored as \"" + o.save_as + "\".\n";
-  out += "Goal: the largest difference between the head-end and the crank-end cut-off over the working\n"
-         "settings (mean cut-off 15 to 75 %) of forward and back gear, settings " +
-         degrees(o.angles.from_deg) + " to " + degrees(o.angles.to_deg) + " deg in steps of " +
-         format("%g", o.angles.step_deg) + ", equal leads set at " + degrees(o.equal_lead_deg) + " deg.\n";
+  out += wrapped("Optimised the " + took + ", stored as \"" + o.save_as + "\".");
+  out += wrapped("Goal: the largest difference between the head-end and the crank-end cut-off over the "
+                 "working settings (mean cut-off 15 to 75 %) of forward and back gear; settings " +
+                 degrees(o.angles.from_deg) + " to " + degrees(o.angles.to_deg) + " deg in steps of " +
+                 format("%g", o.angles.step_deg) + " deg, equal leads set at " + degrees(o.equal_lead_deg) +
+                 " deg.");
   switch (r.outcome) {
     case OptimiseOutcome::improved:
       break;
     case OptimiseOutcome::start_kept:
-      out += "No gear within the bounds did better than the engine's own: it is stored unchanged.\n";
+      out += wrapped("No gear within the bounds did better than the engine's own: it is stored unchanged.");
       break;
     case OptimiseOutcome::no_feasible:
     case OptimiseOutcome::start_fails:
       break;  // not stored: never printed
   }
-  out += "\nBounds (the rule where none was given: " + default_bounds_rule(r.before.gear) + ")\n";
+  out += "\n" + wrapped("Bounds (the rule where none was given: " + default_bounds_rule(r.before.gear) + ")");
   out += "    #  " + padded("Dimension", 22) + right("Low", 14) + right("High", 14) + "\n";
   for (const DimensionBounds& b : r.bounds) {
     const bool given =
