@@ -552,6 +552,7 @@ class Search {
     int64_t done = 0;
     Best best;
     nlopt_opt opt;
+    std::exception_ptr failure;  // thrown by an evaluation: carried past NLopt's C frames
   };
 
   static double polish_objective(unsigned n, const double* x, double* gradient, void* data) {
@@ -561,15 +562,21 @@ class Search {
       nlopt_force_stop(run.opt);
       return unassembled_merit;
     }
-    // A point nudged past a bound by rounding is taken at the bound, and
-    // judged and kept as that point.
-    std::vector<double> u(x, x + n);
-    for (double& v : u) v = std::clamp(v, 0.0, 1.0);
-    const Judged j = run.search->judge(*run.memory, u);
-    if (j.feasible) run.best.offer(j.goal, run.base + run.done, u);
-    ++run.done;
-    if (std::this_thread::get_id() == run.search->caller_) run.search->report();
-    return j.merit;
+    try {
+      // A point nudged past a bound by rounding is taken at the bound, and
+      // judged and kept as that point.
+      std::vector<double> u(x, x + n);
+      for (double& v : u) v = std::clamp(v, 0.0, 1.0);
+      const Judged j = run.search->judge(*run.memory, u);
+      if (j.feasible) run.best.offer(j.goal, run.base + run.done, u);
+      ++run.done;
+      if (std::this_thread::get_id() == run.search->caller_) run.search->report();
+      return j.merit;
+    } catch (...) {
+      run.failure = std::current_exception();
+      nlopt_force_stop(run.opt);
+      return unassembled_merit;
+    }
   }
 
   // NLopt's BOBYQA from u0 with the given first step, at most
@@ -584,7 +591,7 @@ class Search {
       nlopt_opt o;
       ~Owner() { nlopt_destroy(o); }
     } owner{opt};
-    PolishRun run{this, &m, base, 0, {}, opt};
+    PolishRun run{this, &m, base, 0, {}, opt, nullptr};
     nlopt_set_lower_bounds1(opt, 0.0);
     nlopt_set_upper_bounds1(opt, 1.0);
     nlopt_set_min_objective(opt, polish_objective, &run);
@@ -594,6 +601,7 @@ class Search {
     for (double& v : u0) v = std::clamp(v, 0.0, 1.0);
     double value = 0;
     nlopt_optimize(opt, u0.data(), &value);  // any ending: the best seen is kept
+    if (run.failure) std::rethrow_exception(run.failure);
     return run.best;
   }
 
