@@ -46,7 +46,9 @@ constexpr double polish_step = 0.1;   // of each dimension's range
 constexpr double final_step = 0.02;
 constexpr double polish_xtol = 1e-5;  // of each dimension's range
 
-constexpr auto progress_interval = std::chrono::milliseconds(100);
+// How long the calling thread waits at most for the others before it looks
+// whether progress is due.
+constexpr auto wait_interval = std::chrono::milliseconds(20);
 
 // --- the gear's figures -------------------------------------------------------
 
@@ -121,7 +123,7 @@ class Pool {
       work(0, true);
       std::unique_lock<std::mutex> lock(done_mutex);
       while (running > 0) {
-        done_changed.wait_for(lock, progress_interval);
+        done_changed.wait_for(lock, wait_interval);
         lock.unlock();
         try {
           idle();
@@ -377,7 +379,7 @@ class Search {
     sample_count_ = sample_base + sample_per_dimension * static_cast<int>(dims_);
     polish_budget_ = polish_evaluations_per_dimension * static_cast<int>(dims_ + 1);
     caller_ = std::this_thread::get_id();
-    last_report_ = std::chrono::steady_clock::now() - progress_interval;
+    last_report_ = std::chrono::steady_clock::now() - c.progress_interval;
   }
 
   unsigned threads() const { return pool_.threads(); }
@@ -626,7 +628,7 @@ class Search {
   void report(bool last = false) {
     if (!control_.progress || std::this_thread::get_id() != caller_) return;
     const auto now = std::chrono::steady_clock::now();
-    if (!last && now - last_report_ < progress_interval) return;
+    if (!last && now - last_report_ < control_.progress_interval) return;
     last_report_ = now;
     OptimiseProgress p;
     p.evaluations = evaluations_ + 1;  // the start's own evaluation counted

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -179,9 +180,11 @@ struct OptimiseProgress {
 
 struct OptimiseControl {
   unsigned threads = 0;  // 0: one per processor the process may use
-  // Called on the calling thread between evaluations, a few times a second
-  // at most, and once at the end.
+  // Called on the calling thread between evaluations, at most once in each
+  // progress_interval (0: after every evaluation it makes), and once at the
+  // end.
   std::function<void(const OptimiseProgress&)> progress;
+  std::chrono::milliseconds progress_interval{100};
   // Looked at between evaluations: once set, the search ends with the best
   // found so far (which still keeps every promise above but the first).
   const std::atomic<bool>* stop = nullptr;

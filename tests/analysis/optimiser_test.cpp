@@ -331,6 +331,7 @@ TEST(Optimiser, ReportsProgressAndStopsWhenAsked) {
   const auto caller = std::this_thread::get_id();
   OptimiseControl c;
   c.threads = test_threads;
+  c.progress_interval = std::chrono::milliseconds(0);  // after every evaluation of the calling thread
   c.stop = &stop;
   c.progress = [&](const OptimiseProgress& progress) {
     if (std::this_thread::get_id() != caller) off_thread = true;
@@ -341,6 +342,10 @@ TEST(Optimiser, ReportsProgressAndStopsWhenAsked) {
   EXPECT_FALSE(off_thread);
   ASSERT_GE(seen.size(), 2u);
   EXPECT_TRUE(r.stopped);
+  // Stopped within the sample (1 + 280 gears for six dimensions), a few
+  // evaluations already under way on the other threads allowed for.
+  EXPECT_GE(r.evaluations, 200);
+  EXPECT_LT(r.evaluations, 200 + 10 * static_cast<int64_t>(test_threads));
   EXPECT_LT(r.evaluations, seen.back().most_evaluations);
   for (size_t k = 1; k < seen.size(); ++k) {
     EXPECT_GE(seen[k].evaluations, seen[k - 1].evaluations);
