@@ -7,8 +7,10 @@ packages=(
   build-essential cmake pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
   libgtest-dev libgmock-dev libbenchmark-dev
+  libnlopt-dev libnlopt-cxx-dev  # the optimiser's local search
   xvfb xauth xdotool x11-apps  # the window test: a virtual display, its keys, its screenshot
   emscripten chromium node-ws  # the web page: its compiler, the browser test's browser and DevTools client
+  dpkg-dev  # apt-get source: the web page builds NLopt from Debian's source (scripts/nlopt_web.sh)
 )
 
 missing=()

@@ -21,7 +21,10 @@ jobs=$(nproc)
 web="$here/build/web"
 
 build_web() {
-  emcmake cmake -S "$here" -B "$web" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  # The optimiser's NLopt, built for the page from Debian's source once.
+  local nlopt
+  nlopt=$("$here/scripts/nlopt_web.sh" "$here/build/deps")
+  emcmake cmake -S "$here" -B "$web" -DCMAKE_BUILD_TYPE=Release -DNLopt_DIR="$nlopt" >/dev/null
   cmake --build "$web" -j "$jobs"
 }
 

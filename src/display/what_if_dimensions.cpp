@@ -16,11 +16,6 @@ const std::array<const char*, dimension_count> what_if_names = {
 
 namespace {
 
-constexpr int advance_dimension = 4;
-constexpr int admission_dimension = 16;
-constexpr int rocker_type_dimension = 17;
-constexpr int rocker_ratio_dimension = 18;
-
 constexpr std::array<double, 2> admission_values{-1, 1};
 constexpr std::array<double, 3> rocker_values{-1, 0, 1};
 
@@ -80,26 +75,6 @@ void round_step_below(double size, int& digit, int& exponent) {
 
 }  // namespace
 
-DimensionKind dimension_kind(int dimension) {
-  switch (dimension) {
-    case advance_dimension:
-      return DimensionKind::angle;
-    case admission_dimension:
-      return DimensionKind::admission;
-    case rocker_type_dimension:
-      return DimensionKind::rocker;
-    case rocker_ratio_dimension:
-      return DimensionKind::ratio;
-    default:
-      return DimensionKind::length;
-  }
-}
-
-bool is_whole_number(int dimension) {
-  const DimensionKind kind = dimension_kind(dimension);
-  return kind == DimensionKind::admission || kind == DimensionKind::rocker;
-}
-
 double dimension_step(int dimension, const GearModel& original, int power) {
   power = std::clamp(power, -max_step_power, max_step_power);
   int digit = 1;
@@ -125,22 +100,6 @@ double dimension_step(int dimension, const GearModel& original, int power) {
     }
   }
   return decimal(digit, exponent + power);
-}
-
-double dimension_value(const GearModel& gear, int dimension) {
-  if (dimension < 0 || dimension >= dimension_count) return 0;
-  GearModel copy = gear;
-  Dimensions dims{};
-  transfer_dimensions(copy, dims, 1);
-  return dims[static_cast<size_t>(dimension)];
-}
-
-void set_dimension(GearModel& gear, int dimension, double value) {
-  if (dimension < 0 || dimension >= dimension_count) return;
-  Dimensions dims{};
-  transfer_dimensions(gear, dims, 1);
-  dims[static_cast<size_t>(dimension)] = value;
-  transfer_dimensions(gear, dims, 0);
 }
 
 std::optional<double> stepped_value(const GearModel& gear, int dimension, double step, int direction) {

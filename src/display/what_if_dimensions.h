@@ -17,14 +17,14 @@
 #include <optional>
 #include <string>
 
+#include "model/core/gear_dimensions.h"
 #include "model/gear_model.h"
 
 // Names short enough for the screen's list, in dimension order.
 extern const std::array<const char*, dimension_count> what_if_names;
 
-enum class DimensionKind { length, angle, ratio, admission, rocker };
-DimensionKind dimension_kind(int dimension);
-bool is_whole_number(int dimension);  // admission and rocker
+// The kind of each dimension, and a value read or set by its number:
+// model/core/gear_dimensions.h.
 
 constexpr int max_step_power = 3;  // the step at most 1000 times its base, at least 1/1000
 
@@ -34,13 +34,6 @@ constexpr int max_step_power = 3;  // the step at most 1000 times its base, at l
 // when it has no throw (or one too small to have a hundredth), or 1 when it
 // has neither. power is held to -max_step_power..max_step_power.
 double dimension_step(int dimension, const GearModel& original, int power);
-
-// The dimension's value as the dimension table gives it (16 and 17 widened
-// from their integers).
-double dimension_value(const GearModel& gear, int dimension);
-// Sets one dimension as the review does (16 and 17 truncated toward zero);
-// every other field, the spare slot included, is left as it is.
-void set_dimension(GearModel& gear, int dimension, double value);
 
 // The value one step up (direction +1) or down (-1) from the gear's: for a
 // whole-number dimension the next value it can take, empty past the last.

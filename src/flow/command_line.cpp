@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "flow/main_loop.h"
+#include "flow/optimise_command.h"
 #include "flow/report_command.h"
 #include "panels/screen.h"
 #include "platform/backend.h"
@@ -35,6 +36,7 @@ constexpr const char* usage_text =
     "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
     "       linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
     "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
+    "       linkwright --optimise NAME --save-as NEWNAME [options]\n"
     "       linkwright --help | --version\n"
     "\n"
     "Linkwright designs the shifting-link valve gear of a steam-engine cylinder.\n"
@@ -53,6 +55,8 @@ constexpr const char* usage_text =
     "  --report     the notching table of a stored engine on the standard output\n"
     "  --motion     one setting's 180 crank positions as CSV (--report --help\n"
     "               tells the options of both)\n"
+    "  --optimise   the dimensions that give equal cut-offs at both ends, stored\n"
+    "               as a new engine (--optimise --help tells its options)\n"
     "  --help       print this text\n"
     "  --version    print the version\n"
     "\n"
@@ -271,7 +275,13 @@ int run_to_status(HeadlessBackend* headless, bool in_window) {
 }  // namespace
 
 int linkwright_main(int argc, char** argv) {
-  // The reports print and end; they open no screen and read no keys.
+  // The reports and the optimiser print and end; they open no screen and
+  // read no keys.
+  if (is_optimise_command(argc, argv)) {
+    const int status = run_optimise_command(argc, argv);
+    std::fflush(nullptr);
+    return status;
+  }
   if (is_report_command(argc, argv)) {
     const int status = run_report_command(argc, argv);
     std::fflush(nullptr);

@@ -19,10 +19,13 @@
 #include "analysis/notching_report.h"
 #include "analysis/notching_settings.h"
 #include "analysis/notching_table.h"
+#include "flow/command_options.h"
 #include "records/dimension_table.h"
 #include "records/record_file.h"
 #include "model/core/angles.h"
 #include "model/core/model_core.h"
+
+using namespace cli;
 
 namespace {
 
@@ -68,37 +71,6 @@ int usage_error(const std::string& message) {
 int report_failure(const std::string& message) {
   std::fprintf(stderr, "linkwright: %s\n", message.c_str());
   return 1;
-}
-
-// A whole argument as a finite number, or nothing.
-std::optional<double> parse_number(std::string_view text) {
-  const std::string s(text);
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<NotchingRange> parse_angles(std::string_view text) {
-  const size_t a = text.find(':');
-  const size_t b = a == std::string_view::npos ? a : text.find(':', a + 1);
-  if (b == std::string_view::npos || text.find(':', b + 1) != std::string_view::npos) return std::nullopt;
-  const auto from = parse_number(text.substr(0, a));
-  const auto to = parse_number(text.substr(a + 1, b - a - 1));
-  const auto step = parse_number(text.substr(b + 1));
-  if (!from || !to || !step) return std::nullopt;
-  return NotchingRange{*from, *to, *step};
-}
-
-std::optional<std::string> angle_fault(double deg) {
-  if (std::fabs(deg) > max_notching_angle_deg) {
-    char text[96];
-    std::snprintf(text, sizeof text, "must lie within %g degrees of mid-gear", max_notching_angle_deg);
-    return std::string(text);
-  }
-  return std::nullopt;
 }
 
 // Parses the report's command line into o; returns 0, or the status of a
@@ -170,30 +142,6 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
   if (seen_motion && !seen_angle) return usage_error("--motion needs --angle A");
   return 0;
 }
-
-std::string listed_names(const std::vector<EngineRecord>& records) {
-  std::vector<std::string> names;
-  for (const EngineRecord& r : records) names.push_back(record_name(r));
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return compare_names(a.c_str(), b.c_str()) < 0;
-  });
-  std::string list;
-  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
-  return list;
-}
-
-std::string degrees(double deg) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", deg);
-  return text;
-}
-
-std::string lock_text(const SweepFailure& f) {
-  return "it locks at crank angle " + std::to_string(f.crank_angle_deg) + " deg (" +
-         assembly_fault_text(f.fault) + ")";
-}
-
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 // A report that did not reach its reader (a full disk, a closed pipe) is a
 // failure, not a report.

@@ -1,0 +1,32 @@
+// What the command-line commands (the reports, the optimiser) share in
+// reading their arguments and in writing their answers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/notching_settings.h"
+#include "model/core/model_core.h"
+#include "records/engine_record.h"
+
+namespace cli {
+
+// A whole argument as a finite number, or nothing.
+std::optional<double> parse_number(std::string_view text);
+// FROM:TO:STEP in degrees, each a number.
+std::optional<NotchingRange> parse_angles(std::string_view text);
+// Empty when a setting of deg degrees from mid-gear can be swept.
+std::optional<std::string> angle_fault(double deg);
+// The names of the records, sorted as the selection lists them, each in
+// quotes: "A", "B".
+std::string listed_names(const std::vector<EngineRecord>& records);
+// Degrees with one decimal, as the summary shows a setting.
+std::string degrees(double deg);
+// "it locks at crank angle 120 deg (the hanger cannot ...)".
+std::string lock_text(const SweepFailure& f);
+// The text on the standard output as it stands.
+void print(const std::string& text);
+
+}  // namespace cli
