@@ -68,7 +68,7 @@ BenchPass bench_pass() {
     set(arm_pin, 28, 11);
     set(lifting_pin, 41, 5.5);
   }
-  transfer_dimensions(g, pass.dimensions, 1);
+  pass.dimensions = dimensions_of(g);
   return pass;
 }
 

@@ -72,9 +72,7 @@ int draw_dimension_list(const Pass& pass, Panel& summary_panel) {
 }
 
 bool all_dimensions_zero(const GearModel& gear) {
-  GearModel copy = gear;
-  Dimensions dims{};
-  transfer_dimensions(copy, dims, 1);
+  const Dimensions dims = dimensions_of(gear);
   return std::all_of(dims.begin(), dims.end(), [](double d) { return d == 0; });
 }
 
@@ -106,7 +104,7 @@ bool stored_engine_has_values(Pass& pass, const std::string& name) {
 }  // namespace
 
 void run_dimension_review(Pass& pass) {
-  transfer_dimensions(pass.record.gear, pass.dimensions, 1);
+  pass.dimensions = dimensions_of(pass.record.gear);
   set_working_name(pass, record_name(pass.record));
 
   Panel summary_panel;
@@ -129,7 +127,7 @@ void run_dimension_review(Pass& pass) {
 
   if (nonzero_count == 0) end_with_empty_record(pass);
 
-  transfer_dimensions(pass.record.gear, pass.dimensions, 0);
+  set_dimensions(pass.record.gear, pass.dimensions);
 
   panel_printf(summary_panel, 0.2, 0.13, "%s", save_question);
   if (read_choice_key("YyNn") != 'Y') return;

@@ -8,7 +8,7 @@ void make_current_engine(Pass& pass, const GearModel& gear) {
   PassSolution& s = pass.solution;
   GearModel& engine = pass.record.gear;
   engine = gear;
-  transfer_dimensions(engine, pass.dimensions, 1);
+  pass.dimensions = dimensions_of(engine);
   const std::string name = record_name(pass.record);
   const double pass_setting = s.lifting_arm_angle;
 

@@ -113,7 +113,7 @@ inline void sweep_gear(EngineRecord& engine, ScreenPass& pass, double arm_deg, i
   compute_equal_lead_offset(s);
   write_results_file(s, record_name(engine).c_str());
   close_motion_cycle(s);
-  transfer_dimensions(engine.gear, pass.dimensions, 1);
+  pass.dimensions = dimensions_of(engine.gear);
 }
 
 // The headless screen with snapshots of every key wait in a temporary

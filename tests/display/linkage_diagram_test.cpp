@@ -63,7 +63,7 @@ TEST_F(LinkageDiagram, StartsFromAFreshScreenAndPutsBackTheLineStyleItFound) {
 TEST_F(LinkageDiagram, TheSummaryLooksTheSameWhetherOrNotTheDimensionsWereEdited) {
   EngineRecord engine = plain_engine(-1);
   fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
-  transfer_dimensions(engine.gear, pass.dimensions, 1);
+  pass.dimensions = dimensions_of(engine.gear);
   start_screen("x");
   show_summary(view(engine), 1);
   const Framebuffer without_edit = shot(1);

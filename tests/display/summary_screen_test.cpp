@@ -51,7 +51,7 @@ class SummaryScreen : public ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     engine = plain_engine(-1);
-    transfer_dimensions(engine.gear, pass.dimensions, 1);
+    pass.dimensions = dimensions_of(engine.gear);
     PassSolution& s = pass.solution;
     s.lifting_arm_angle = 10 * pi / 180;
     s.mid_gear_angle = radians_from_degrees(-3.5);

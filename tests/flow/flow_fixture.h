@@ -65,8 +65,7 @@ inline std::string pass_to_menu(const std::string& angle) {
 
 // The nineteen dimensions of a gear as a user types them, each with Enter.
 inline std::string typed_dimensions(GearModel gear) {
-  Dimensions dims{};
-  transfer_dimensions(gear, dims, 1);
+  Dimensions dims = dimensions_of(gear);
   std::string keys;
   for (double d : dims) {
     char text[32];

@@ -164,10 +164,9 @@ TEST_F(WhatIfFlow, KeptThenSavedTheChangedEngineIsStoredAndNothingElse) {
     // In the file only the engine's record changed: to the changed gear,
     // with the rocker the solution gives a gear that has none.
     GearModel expected = sample_gears::model_locomotive();
-    Dimensions dims{};
-    transfer_dimensions(expected, dims, 1);
+    Dimensions dims = dimensions_of(expected);
     dims[static_cast<size_t>(c.dimension)] = std::stod(c.value);
-    transfer_dimensions(expected, dims, 0);
+    set_dimensions(expected, dims);
     expected.rocker_type = 1;
     expected.rocker_ratio = 1.0;
     EXPECT_EQ(kept.record_file, record_bytes({make_record(loco_name, expected),

@@ -16,8 +16,7 @@ TEST(TransferDimensions, GearToDimensionsAndBackLeavesEveryFieldAsItWas) {
   g.rocker_type = -1;
   g.rocker_ratio = 1.2;
   const GearModel before = g;
-  Dimensions dims{};
-  transfer_dimensions(g, dims, 1);
+  Dimensions dims = dimensions_of(g);
   EXPECT_EQ(dims[0], g.conrod_length);
   EXPECT_EQ(dims[8], g.lifting_arm_radius);
   EXPECT_EQ(dims[9], g.hanger_length);  // the spare slot is skipped
@@ -25,7 +24,7 @@ TEST(TransferDimensions, GearToDimensionsAndBackLeavesEveryFieldAsItWas) {
   EXPECT_EQ(dims[16], -1.0);
   EXPECT_EQ(dims[17], -1.0);
   EXPECT_EQ(dims[18], 1.2);
-  transfer_dimensions(g, dims, 0);
+  set_dimensions(g, dims);
   EXPECT_EQ(g, before);
 }
 
@@ -36,7 +35,7 @@ TEST(TransferDimensions, DimensionsToGearFillsEachFieldInTableOrder) {
   dims[17] = -1;
   GearModel g;
   g.spare = 3.5;
-  transfer_dimensions(g, dims, 0);
+  set_dimensions(g, dims);
   const double reals[] = {g.conrod_length, g.crank_radius,      g.ecc_rod_length,
                           g.ecc_throw,     g.advance_deg,       g.pin_to_slot,
                           g.weighshaft_dx, g.weighshaft_dy,     g.lifting_arm_radius,
@@ -66,7 +65,7 @@ TEST_P(IntegerDimensions, AreTruncatedTowardZeroAndHeldInRange) {
   dims[16] = GetParam().entered;
   dims[17] = GetParam().entered;
   GearModel g;
-  transfer_dimensions(g, dims, 0);
+  set_dimensions(g, dims);
   EXPECT_EQ(g.admission, GetParam().stored);
   EXPECT_EQ(g.rocker_type, GetParam().stored);
 }

@@ -9,7 +9,52 @@ constexpr int admission_dimension = 16;
 constexpr int rocker_type_dimension = 17;
 constexpr int rocker_ratio_dimension = 18;
 
+// The real-valued dimensions 0 to 15 in table order, then the ratio (18);
+// the spare slot is not among them.
+constexpr double GearModel::*real_fields[] = {
+    &GearModel::conrod_length,      &GearModel::crank_radius,  &GearModel::ecc_rod_length,
+    &GearModel::ecc_throw,          &GearModel::advance_deg,   &GearModel::pin_to_slot,
+    &GearModel::weighshaft_dx,      &GearModel::weighshaft_dy, &GearModel::lifting_arm_radius,
+    &GearModel::hanger_length,      &GearModel::pin_spacing,   &GearModel::lifting_pin_circ,
+    &GearModel::lifting_pin_radial, &GearModel::steam_lap,     &GearModel::exhaust_lap,
+    &GearModel::port_width,
+};
+static_assert(std::size(real_fields) == admission_dimension);
+
 }  // namespace
+
+double dimension_value(const GearModel& gear, int dimension) {
+  if (dimension >= 0 && dimension < admission_dimension) return gear.*real_fields[dimension];
+  switch (dimension) {
+    case admission_dimension: return gear.admission;
+    case rocker_type_dimension: return gear.rocker_type;
+    case rocker_ratio_dimension: return gear.rocker_ratio;
+    default: return 0;
+  }
+}
+
+void set_dimension(GearModel& gear, int dimension, double value) {
+  if (dimension >= 0 && dimension < admission_dimension) {
+    gear.*real_fields[dimension] = value;
+    return;
+  }
+  switch (dimension) {
+    case admission_dimension: gear.admission = to_int16_saturated(value); break;
+    case rocker_type_dimension: gear.rocker_type = to_int16_saturated(value); break;
+    case rocker_ratio_dimension: gear.rocker_ratio = value; break;
+    default: break;
+  }
+}
+
+Dimensions dimensions_of(const GearModel& gear) {
+  Dimensions dims{};
+  for (int i = 0; i < dimension_count; ++i) dims[static_cast<std::size_t>(i)] = dimension_value(gear, i);
+  return dims;
+}
+
+void set_dimensions(GearModel& gear, const Dimensions& dims) {
+  for (int i = 0; i < dimension_count; ++i) set_dimension(gear, i, dims[static_cast<std::size_t>(i)]);
+}
 
 DimensionKind dimension_kind(int dimension) {
   switch (dimension) {
@@ -29,20 +74,4 @@ DimensionKind dimension_kind(int dimension) {
 bool is_whole_number(int dimension) {
   const DimensionKind kind = dimension_kind(dimension);
   return kind == DimensionKind::admission || kind == DimensionKind::rocker;
-}
-
-double dimension_value(const GearModel& gear, int dimension) {
-  if (dimension < 0 || dimension >= dimension_count) return 0;
-  GearModel copy = gear;
-  Dimensions dims{};
-  transfer_dimensions(copy, dims, 1);
-  return dims[static_cast<std::size_t>(dimension)];
-}
-
-void set_dimension(GearModel& gear, int dimension, double value) {
-  if (dimension < 0 || dimension >= dimension_count) return;
-  Dimensions dims{};
-  transfer_dimensions(gear, dims, 1);
-  dims[static_cast<std::size_t>(dimension)] = value;
-  transfer_dimensions(gear, dims, 0);
 }

@@ -1,4 +1,5 @@
-// The gear dimensions as the model and the displays read them.
+// The gear dimensions as the model and the displays read them (the same
+// dimensions by their numbers: gear_dimensions.h).
 // Model plane: origin at the crank-axle centre, x along the line of stroke
 // towards the crosshead (and the link), y upwards. Lengths are in whatever
 // unit the user types, never converted; angles are typed in degrees and used
@@ -33,15 +34,6 @@ struct GearModel {
 
   bool operator==(const GearModel&) const = default;
 };
-
-constexpr int dimension_count = 19;
-// The editable form: entry i is dimension i of the dimension table.
-using Dimensions = std::array<double, dimension_count>;
-
-// direction 1: gear to dims (16 and 17 widened exactly); any other
-// direction: dims to gear (16 and 17 truncated toward zero, saturated to
-// the 16-bit range). The spare slot is never touched.
-void transfer_dimensions(GearModel& gear, Dimensions& dims, int16_t direction);
 
 // A real as a 16-bit integer: the fraction dropped toward zero, values
 // beyond the range held at -32768 or 32767, NaN giving 0.
