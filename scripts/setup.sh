@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-apps  # the window test: a virtual display, its keys, its screenshot
   emscripten chromium node-ws  # the web page: its compiler, the browser test's browser and DevTools client
+  strace  # the file seam's test below it: the program's system calls traced, and one made to fail
 )
 
 missing=()
