@@ -80,18 +80,22 @@ test("the server gives the files below its folder and refuses the rest", async f
   assert.equal((await get(address.port, "/")).status, 200);
 });
 
-// A name inside the site that another program swaps, as fast as it can,
-// between a regular file, a link to a file outside the site and a pipe:
-// whatever the name is when a request opens it, nothing from outside is
-// served and no request is left waiting. Bounded: 3,000 requests or 20
-// seconds, each given 3 seconds.
-test("a name swapped while it is served never gives a file from outside nor hangs", { timeout: 120000 }, async function (t) {
+// Names inside the site that another program swaps, as fast as it can: a
+// file's, between a regular file, a link to a file outside the site and a
+// pipe, and a folder's, between the folder and a link to a folder outside.
+// Whatever the names are when a request opens its file, nothing from
+// outside is served and no request is left waiting. Bounded: 3,000
+// requests or 20 seconds, each given 3 seconds.
+test("names swapped while they are served never give a file from outside nor hang", { timeout: 120000 }, async function (t) {
   const top = fs.mkdtempSync(path.join(os.tmpdir(), "lkw-serve-"));
   const site = path.join(top, "site");
-  fs.mkdirSync(site);
+  fs.mkdirSync(path.join(site, "dir"), { recursive: true });
+  fs.mkdirSync(path.join(top, "out"));
   fs.writeFileSync(path.join(site, "index.html"), "the page");
   fs.writeFileSync(path.join(site, "inside.txt"), "inside");
+  fs.writeFileSync(path.join(site, "dir", "inside.txt"), "inside");
   fs.writeFileSync(path.join(top, "secret.txt"), "outside");
+  fs.writeFileSync(path.join(top, "out", "inside.txt"), "outside");
   const fifo = path.join(top, "pipe");
   execFileSync("mkfifo", [fifo]);
 
@@ -99,8 +103,16 @@ test("a name swapped while it is served never gives a file from outside nor hang
     `const { workerData: w } = require("worker_threads");
      const fs = require("fs");
      const states = [() => fs.linkSync(w.regular, w.tmp), () => fs.symlinkSync(w.secret, w.tmp), () => fs.linkSync(w.fifo, w.tmp)];
+     const attempt = (step) => { try { step(); } catch (e) {} };
      for (let i = 0; ; i++) {
-       try { fs.rmSync(w.tmp, { force: true }); states[i % 3](); fs.renameSync(w.tmp, w.name); } catch (e) {}
+       attempt(() => { fs.rmSync(w.tmp, { force: true }); states[i % 3](); fs.renameSync(w.tmp, w.name); });
+       if (i % 2 === 0) {
+         attempt(() => fs.renameSync(w.folder, w.held));
+         attempt(() => fs.symlinkSync(w.outside, w.folder));
+       } else {
+         attempt(() => fs.unlinkSync(w.folder));
+         attempt(() => fs.renameSync(w.held, w.folder));
+       }
      }`,
     {
       eval: true,
@@ -110,6 +122,9 @@ test("a name swapped while it is served never gives a file from outside nor hang
         fifo,
         tmp: path.join(top, "swap.tmp"),
         name: path.join(site, "swap.txt"),
+        folder: path.join(site, "dir"),
+        held: path.join(top, "held"),
+        outside: path.join(top, "out"),
       },
     }
   );
@@ -131,7 +146,7 @@ test("a name swapped while it is served never gives a file from outside nor hang
   let requests = 0;
   while (requests < 3000 && Date.now() < deadline) {
     const batch = [];
-    for (let i = 0; i < 10; i++, requests++) batch.push(get(port, "/swap.txt", 3000));
+    for (let i = 0; i < 10; i++, requests++) batch.push(get(port, i % 2 ? "/swap.txt" : "/dir/inside.txt", 3000));
     for (const answer of await Promise.all(batch)) {
       assert.notEqual(answer.status, "timeout", "a request was left waiting");
       assert.ok(!answer.body.includes("outside"), "served from outside the site: " + answer.status);
@@ -145,7 +160,7 @@ test("a name swapped while it is served never gives a file from outside nor hang
     }
   }
   t.diagnostic(requests + " requests: " + JSON.stringify(seen));
-  assert.ok(seen.inside > 0 && seen.refused > 0, "the name was seen in more than one state: " + JSON.stringify(seen));
+  assert.ok(seen.inside > 0 && seen.refused > 0, "the names were seen in more than one state: " + JSON.stringify(seen));
   assert.equal((await get(port, "/", 3000)).body, "the page");
 });
 
