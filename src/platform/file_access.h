@@ -96,7 +96,7 @@ using ContentWriter = std::function<bool(ContentSink&)>;
 
 enum class ReplaceStage {
   done,         // the new contents stand under the name, on the disk
-  create,       // the new file could not be made (or the name is protected)
+  create,       // the new file could not be made or given its permission bits (or the name is protected)
   source,       // the writer gave up (its source failed)
   write,        // writing or flushing the new contents to the disk failed
   check,        // the new file does not hold what was written

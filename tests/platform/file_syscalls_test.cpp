@@ -121,7 +121,11 @@ class FileSyscalls : public ::testing::Test {
     const fs::path out = folder.string() + ".out";
     const fs::path keys = folder.string() + ".keys";
     write_file(keys, store_keys);
-    const std::string command = "cd '" + folder.string() + "' && timeout -k 5 120 strace -f -qq -y -s 0 -o '" +
+    // LeakSanitizer cannot work under a tracer; the program's untraced runs
+    // in the other tests look for leaks.
+    const std::string command = "cd '" + folder.string() +
+                                "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
+                                "timeout -k 5 120 strace -f -qq -y -s 0 -o '" +
                                 trace.string() + "' -e trace='" + traced + "'" +
                                 (inject.empty() ? "" : " -e inject=" + inject) + " '" + program.string() +
                                 "' --headless --keys - < '" + keys.string() + "' > '" + out.string() + "' 2>&1";

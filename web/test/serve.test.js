@@ -86,7 +86,8 @@ test("the server gives the files below its folder and refuses the rest", async f
 // Whatever the names are when a request opens its file, nothing from
 // outside is served and no request is left waiting. Bounded: 3,000
 // requests or 20 seconds, each given 3 seconds.
-test("names swapped while they are served never give a file from outside nor hang", { timeout: 120000 }, async function (t) {
+const swapTest = "names swapped while they are served never give a file from outside nor hang";
+test(swapTest, { timeout: 120000 }, async function (t) {
   const top = fs.mkdtempSync(path.join(os.tmpdir(), "lkw-serve-"));
   const site = path.join(top, "site");
   fs.mkdirSync(path.join(site, "dir"), { recursive: true });
@@ -102,7 +103,9 @@ test("names swapped while they are served never give a file from outside nor han
   const swapper = new Worker(
     `const { workerData: w } = require("worker_threads");
      const fs = require("fs");
-     const states = [() => fs.linkSync(w.regular, w.tmp), () => fs.symlinkSync(w.secret, w.tmp), () => fs.linkSync(w.fifo, w.tmp)];
+     const states = [
+       () => fs.linkSync(w.regular, w.tmp), () => fs.symlinkSync(w.secret, w.tmp), () => fs.linkSync(w.fifo, w.tmp),
+     ];
      const attempt = (step) => { try { step(); } catch (e) {} };
      for (let i = 0; ; i++) {
        attempt(() => { fs.rmSync(w.tmp, { force: true }); states[i % 3](); fs.renameSync(w.tmp, w.name); });
