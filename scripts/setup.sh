@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-apps  # the window test: a virtual display, its keys, its screenshot
   emscripten chromium node-ws  # the web page: its compiler, the browser test's browser and DevTools client
   dpkg-dev  # apt-get source: the web page builds NLopt from Debian's source (scripts/nlopt_web.sh)
+  strace  # the file seam's test below it: the program's system calls traced, and one made to fail
 )
 
 missing=()

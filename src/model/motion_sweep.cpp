@@ -1,6 +1,7 @@
 #include "model/motion_sweep.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "model/assembly_failure.h"
@@ -48,7 +49,7 @@ void write_results_text(const std::string& text) {
     // A results file that cannot be made is a failure, not a normal end.
     end_after_stdout_text(1, "Cannot open Results file\n");
   }
-  if (!result.ok()) end_after_stdout_text(1, "Cannot write Results file\n");
+  if (!result.ok()) end_after_stdout_text(1, "Cannot write Results file: %s\n", std::strerror(result.error));
 }
 
 void write_results_file(PassSolution& pass, const char* engine_name) {

@@ -22,7 +22,7 @@ void compute_equal_lead_offset(PassSolution& pass);
 // equal_lead_offset. The file is replaced all at once (a link at the name
 // is replaced, not written through). A file that cannot be created: "Cannot
 // open Results file\n" on stdout, one that cannot be written: "Cannot write
-// Results file\n"; either way the program ends with status 1 and the
+// Results file: <reason>\n"; either way the program ends with status 1 and the
 // table stays as solved.
 void write_results_file(PassSolution& pass, const char* engine_name);
 // Position 180 becomes a copy of position 0 in both motion arrays.

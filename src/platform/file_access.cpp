@@ -1,8 +1,12 @@
 #include "platform/file_access.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +24,13 @@ namespace file_access {
 namespace {
 
 constexpr size_t piece_size = 1 << 16;  // new contents are written in pieces of 64 KiB
-constexpr int new_name_attempts = 100;
+
+// A new file's name: the old one, the infix and random hexadecimal digits.
+// At 48 random bits a name already taken is all but impossible; the
+// attempts are there for that case, not for names that run out.
+constexpr const char* new_file_infix = ".new-";
+constexpr size_t new_file_digits = 12;
+constexpr int new_name_attempts = 16;
 
 struct FaultState {
   std::optional<Fault> armed;
@@ -31,6 +41,7 @@ struct FaultState {
   std::vector<TracedOperation> trace;
   std::map<int, std::string> names;  // the name each open descriptor was opened by
   std::string protected_path;
+  std::string privacy_reference;  // the record file last protected: no new file is more open
 };
 
 // Never destroyed: a descriptor held by program-wide state is given up
@@ -108,6 +119,8 @@ const char* operation_name(Operation op) {
     case Operation::rename: return "rename";
     case Operation::unlink: return "unlink";
     case Operation::close: return "close";
+    case Operation::set_owner: return "set_owner";
+    case Operation::set_mode: return "set_mode";
   }
   return "?";
 }
@@ -336,23 +349,128 @@ std::string resolved_target(const std::string& path) {
   return resolved;
 }
 
-void protect_path(const std::string& absolute_path) { state().protected_path = absolute_path; }
+void protect_path(const std::string& absolute_path) {
+  state().protected_path = absolute_path;
+  if (!absolute_path.empty()) state().privacy_reference = absolute_path;
+}
+
+bool is_new_file_name(const std::string& name, const std::string& base) {
+  const std::string prefix = base + new_file_infix;
+  if (name.size() != prefix.size() + new_file_digits || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 namespace {
 
-// A name for the new file next to path that nothing else uses: the old name
-// with ".new", and a number when a file of that name is already there
-// (say, left by a process that was killed).
-FileHandle create_new_file(const std::string& path, std::string& new_name) {
-  const std::string base = path + ".new";
+// Random hexadecimal digits for a new file's name. Without the system's
+// randomness (never on Linux or in the browser) the clock, the process and
+// a count still make a name that the retries can find free.
+std::string random_digits() {
+  unsigned char bytes[new_file_digits / 2];
+  if (::getentropy(bytes, sizeof bytes) != 0) {
+    static uint64_t count = 0;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+                 (static_cast<uint64_t>(::getpid()) << 20) ^ (++count * 0x9e3779b97f4a7c15ULL);
+    x = (x ^ (x >> 31)) * 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 29;
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(x);
+      x >>= 8;
+    }
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string digits;
+  for (const unsigned char b : bytes) {
+    digits += hex[b >> 4];
+    digits += hex[b & 15];
+  }
+  return digits;
+}
+
+// The permission bits a new file is made with. The record file's own new
+// file starts with its owner's bits only: the group's and the others' come
+// once it is in the old file's group. Every other file (the scratch copy,
+// the results) is no more open than the record file.
+mode_t creation_mode(const ReplaceOptions& options) {
+  if (options.set_mode) return options.mode & S_IRWXU;
+  const std::string& reference = state().privacy_reference;
+  struct stat info {};
+  if (!reference.empty() && ::stat(reference.c_str(), &info) == 0) return 0666 & info.st_mode;
+  return 0666;
+}
+
+// New files of our own naming for path that a killed program left behind.
+// Only a regular file of this user that no program holds locked (the
+// writer of a new file holds it locked until it has its name) is removed;
+// a link, a folder, a pipe or a device of that name is never opened nor
+// removed, and a name swapped for another file between the look and the
+// removal is left alone.
+void remove_stale_new_files(const std::string& path) {
+  const std::string folder = folder_of(path);
+  const std::string base = base_name_of(path);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> found;
+  while (const dirent* entry = ::readdir(listing))
+    if (is_new_file_name(entry->d_name, base)) found.emplace_back(entry->d_name);
+  const int at = ::dirfd(listing);
+  for (const std::string& name : found) {
+    struct stat named {};
+    if (::fstatat(at, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+        named.st_uid != ::geteuid())
+      continue;
+    const int fd = ::openat(at, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat again {};
+    const bool stale = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::fstatat(at, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       again.st_dev == opened.st_dev && again.st_ino == opened.st_ino;
+    // Removed while the lock is held, so that no writer can take it up.
+    if (stale) unlink_file((folder + "/" + name).c_str());
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+// A name for the new file next to path that nothing else uses. The file
+// is locked at once: while it is being written no other program takes it
+// for one left behind.
+FileHandle create_new_file(const std::string& path, mode_t mode, std::string& new_name) {
   for (int attempt = 0; attempt < new_name_attempts; ++attempt) {
-    new_name = attempt == 0 ? base : base + std::to_string(attempt);
-    const int fd = open_file(new_name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) return FileHandle(fd);
+    new_name = path + new_file_infix + random_digits();
+    const int fd = open_file(new_name.c_str(), O_RDWR | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);  // a file system without locks still holds the file
+      return FileHandle(fd);
+    }
     if (errno != EEXIST) return FileHandle();
   }
   errno = EEXIST;
   return FileHandle();
+}
+
+// The owner and group asked for; where the user may not give the file
+// away, at least the group. The failure reported is the first refusal.
+int set_owner(int fd, uid_t owner, gid_t group) {
+  return counted(Operation::set_owner, name_of_fd(fd), [&] {
+    if (::fchown(fd, owner, group) == 0) return 0;
+    const int refusal = errno;
+    ::fchown(fd, static_cast<uid_t>(-1), group);
+    errno = refusal;
+    return -1;
+  });
+}
+
+int set_mode(int fd, mode_t mode) {
+  return counted(Operation::set_mode, name_of_fd(fd), [&] { return ::fchmod(fd, mode); });
 }
 
 ReplaceResult failed_at(ReplaceStage stage, int error) {
@@ -376,17 +494,10 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
   if (::lstat(path.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) && !S_ISLNK(standing.st_mode))
     return failed_at(ReplaceStage::create, S_ISDIR(standing.st_mode) ? EISDIR : EEXIST);
 
+  remove_stale_new_files(path);
   std::string new_name;
-  FileHandle file = create_new_file(path, new_name);
+  FileHandle file = create_new_file(path, creation_mode(options), new_name);
   if (!file.is_open()) return failed_at(ReplaceStage::create, errno);
-  // Best effort, like the permission bits a copy keeps: a file that cannot
-  // take them still holds the contents.
-  if (options.set_mode) {
-    if (::fchown(file.fd(), options.owner, options.group) != 0) {
-      // Not allowed to give the file away: it stays the program's own.
-    }
-    ::fchmod(file.fd(), options.mode);
-  }
 
   // Gives up the new file: it goes, and the old name keeps what it had.
   auto give_up = [&](ReplaceStage stage, int error) {
@@ -394,6 +505,13 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
     unlink_file(new_name.c_str());
     return failed_at(stage, error);
   };
+
+  int owner_error = 0;
+  if (options.set_mode) {
+    if (set_owner(file.fd(), options.owner, options.group) != 0) owner_error = errno != 0 ? errno : EPERM;
+    // Within the bits asked for: it only adds those the umask took.
+    if (set_mode(file.fd(), options.mode) != 0) return give_up(ReplaceStage::create, errno);
+  }
 
   ContentSink sink(file.fd());
   errno = 0;
@@ -408,10 +526,16 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
   if (!S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) != sink.bytes_written())
     return give_up(ReplaceStage::check, EIO);
 
+  // The lock outlives the counted close, on a second descriptor of the
+  // same open file, until the file has its name.
+  FileHandle lock(options.keep_open ? -1 : ::fcntl(file.fd(), F_DUPFD_CLOEXEC, 0));
   if (!options.keep_open && file.close() != 0) return give_up(ReplaceStage::write, errno);
   if (rename_file(new_name.c_str(), path.c_str()) != 0) return give_up(ReplaceStage::rename, errno);
+  lock.release();
+  if (options.keep_open) ::flock(file.fd(), LOCK_UN);
 
   ReplaceResult result;
+  result.owner_error = owner_error;
   if (sync_folder(folder_of(path)) != 0) {
     result.stage = ReplaceStage::folder_sync;
     result.error = errno != 0 ? errno : EIO;

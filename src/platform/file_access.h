@@ -4,7 +4,9 @@
 //   - a file is only ever changed all at once (replace_file: the new
 //     contents go to a new file in the same folder, are flushed to the disk
 //     and checked, and only then take the old name, after which the folder
-//     is flushed too), and
+//     is flushed too),
+//   - no file the program writes is ever, even for a moment, open to more
+//     users than the record file is, and
 //   - a test can make any one of these operations fail with a chosen error,
 //     or stop all work at it as a killed process would, and can see the
 //     order in which the work reached the disk (file_faults.h).
@@ -29,7 +31,9 @@ int open_file(const char* path, int flags, mode_t mode = 0666);  // the new desc
 ssize_t read_at(int fd, void* buffer, size_t size, off_t offset);
 ssize_t write_some(int fd, const void* buffer, size_t size);
 int stat_file(int fd, struct stat& info);
-int sync_file(int fd);                       // the file's data to the disk
+// The file's data to the disk. A file system that has nothing to flush for
+// this kind of file (EINVAL) counts as done; every other error is a failure.
+int sync_file(int fd);
 int sync_folder(const std::string& folder);  // the folder's entries to the disk
 int rename_file(const char* from, const char* to);
 int unlink_file(const char* path);
@@ -92,7 +96,7 @@ using ContentWriter = std::function<bool(ContentSink&)>;
 
 enum class ReplaceStage {
   done,         // the new contents stand under the name, on the disk
-  create,       // the new file could not be made (or the name is protected)
+  create,       // the new file could not be made or given its permission bits (or the name is protected)
   source,       // the writer gave up (its source failed)
   write,        // writing or flushing the new contents to the disk failed
   check,        // the new file does not hold what was written
@@ -101,9 +105,13 @@ enum class ReplaceStage {
 };
 
 struct ReplaceOptions {
-  // The permission bits the new file gets, and its owner where the system
-  // allows (a file changed by root keeps its user's); otherwise those any
-  // new file gets.
+  // The permission bits the new file gets, and its owner and group where
+  // the system allows (a file changed by root keeps its user's). The file is
+  // made with no more than these bits for its owner alone, and is given
+  // the rest only once it has the owner and group it will keep; a failure
+  // to give it the bits is a failure to create it. Without set_mode a new
+  // file is no more open than the record file (see protect_path) nor than
+  // the umask allows.
   bool set_mode = false;
   mode_t mode = 0;
   uid_t owner = 0;
@@ -118,15 +126,24 @@ struct ReplaceResult {
   ReplaceStage stage = ReplaceStage::done;
   int error = 0;    // the errno of the failure
   FileHandle file;  // with keep_open, the file now standing under the name
+  // With set_mode: 0 when the new file has the owner and group asked for,
+  // else the errno of the refusal (a user cannot give a file away: the new
+  // file is then the program's user's, in the group asked for if it may
+  // be). Not a failure: the caller says so.
+  int owner_error = 0;
   bool ok() const { return stage == ReplaceStage::done; }
 };
 
 // Replaces the file at path (the name itself: a link standing there is
 // replaced, never followed) with the contents the writer gives. Anything
 // else standing under the name (a folder, a device, a pipe) is left alone
-// and reported as a failure to create. The new
-// file is made next to it; a failure before the rename removes it again and
-// leaves whatever stood at path untouched.
+// and reported as a failure to create. The new file is made next to it,
+// named path + ".new-" and twelve random hexadecimal digits;
+// a failure before the rename removes it again and leaves whatever stood at
+// path untouched. New files of that naming for the same path that a killed
+// program left behind are removed first (only regular files of the
+// program's own user that no program is still writing; links, folders and
+// anything else are left alone).
 ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
                            const ReplaceOptions& options = {});
 ReplaceResult replace_file(const std::string& path, std::string_view contents,
@@ -144,9 +161,16 @@ std::string absolute_name(const std::string& path);
 // set) when it cannot be resolved.
 std::string resolved_target(const std::string& path);
 
-// A file that replace_file must never replace except as its own change
-// (the record file, when the record name is a link to the name of a file
-// that is written anew). Empty: none.
+// Whether name (a name within a folder, no folder part) is one that
+// replace_file gives a new file for a file named base in that folder.
+bool is_new_file_name(const std::string& name, const std::string& base);
+
+// The record file: replace_file never replaces it except as its own change
+// (when the record name is a link to the name of a file that is written
+// anew), and the files it writes without set_mode are never more open than
+// it is. Empty: no file is protected any more, but the files written
+// afterwards (results.txt, after the record file is closed) stay no more
+// open than the record file last named here.
 void protect_path(const std::string& absolute_path);
 
 }  // namespace file_access

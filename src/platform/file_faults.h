@@ -18,7 +18,9 @@
 
 namespace file_access {
 
-enum class Operation { open, read, write, stat, sync, sync_folder, rename, unlink, close };
+// set_owner and set_mode: a new file given the owner and the permission
+// bits of the file it replaces.
+enum class Operation { open, read, write, stat, sync, sync_folder, rename, unlink, close, set_owner, set_mode };
 const char* operation_name(Operation op);
 
 struct SimulatedCrash {};

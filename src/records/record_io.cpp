@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/program_end.h"
 
 using file_access::FileHandle;
@@ -16,10 +17,13 @@ namespace {
 
 constexpr size_t scan_piece = 1 << 16;  // bytes read at a time
 
+constexpr const char* owner_not_kept_text = "The 'Data' file's owner could not be kept, it now belongs to this user";
+constexpr const char* not_durable_text = "The 'Data' file was changed, but the change may not be on the disk";
+
 // The new file could not be made: the operation's own message if it has
-// one, else the write failure with its reason.
+// one, else the write failure, with its reason either way.
 [[noreturn]] void creation_failed(const char* create_failed_text, int error) {
-  if (create_failed_text != nullptr) end_after_stdout_text(1, "%s\n", create_failed_text);
+  if (create_failed_text != nullptr) end_after_stdout_text(1, "%s: %s\n", create_failed_text, std::strerror(error));
   end_after_stderr_report(1, write_failed_text, error);
 }
 
@@ -147,7 +151,15 @@ void replace_record_file(FileHandle& current, const char* data_file_name,
   current.close();
   current = std::move(result.file);
   file_access::protect_path(target);
-  if (result.stage == ReplaceStage::folder_sync) end_after_stderr_report(1, write_failed_text, result.error);
+  // Neither ends the program: the change is in the file.
+  if (result.owner_error != 0) {
+    errno = result.owner_error;
+    console_error_report(owner_not_kept_text);
+  }
+  if (result.stage == ReplaceStage::folder_sync) {
+    errno = result.error;
+    console_error_report(not_durable_text);
+  }
 }
 
 }  // namespace record_io

@@ -66,14 +66,16 @@ struct Search {
 Search find_record_named(int fd, const std::string& name);
 
 // Replaces the record file (the file its name finally stands for, so a link
-// stays a link) with what writer gives, keeping the file's permission bits,
-// and makes the new file the open record file: record_file, open on the old
-// file until then. A failure ends the program with status 1: a new file
-// that cannot be made with create_failed_text when given (a plain message),
-// every other failure with the error report of "Failed to write 'Data'
-// file", a writer's read failure with that of "Failed to read 'Data' file".
-// The old file stands as it was after any failure but that of flushing its
-// folder.
+// stays a link) with what writer gives, keeping the file's permission bits
+// and, where the system allows, its owner and group, and makes the new file
+// the open record file: record_file, open on the old file until then. A
+// failure ends the program with status 1: a new file that cannot be made
+// with create_failed_text and the reason when given (on stdout), every
+// other failure with the error report of "Failed to write 'Data' file", a
+// writer's read failure with that of "Failed to read 'Data' file". The old
+// file stands as it was after any failure. An owner that cannot be kept,
+// and a folder that cannot be flushed after the change, are error reports
+// that say the change was made; the program goes on.
 void replace_record_file(file_access::FileHandle& record_file, const char* data_file_name,
                          const file_access::ContentWriter& writer, const char* create_failed_text);
 

@@ -206,8 +206,9 @@ TEST_F(MotionSweep, AResultsFileThatCannotBeWrittenEndsWithStatusOne) {
     const char* message;
   };
   const Case cases[] = {
-      {Fault{1, FaultKind::fail, ENOSPC, true, Operation::write}, "Cannot write Results file\n"},
-      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, "Cannot write Results file\n"},
+      {Fault{1, FaultKind::fail, ENOSPC, true, Operation::write},
+       "Cannot write Results file: No space left on device\n"},
+      {Fault{1, FaultKind::fail, EIO, false, Operation::sync}, "Cannot write Results file: Input/output error\n"},
       {Fault{1, FaultKind::fail, EACCES, false, Operation::open}, "Cannot open Results file\n"},
       {Fault{1, FaultKind::fail, EROFS, false, Operation::open}, "Cannot open Results file\n"},
   };

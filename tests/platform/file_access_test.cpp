@@ -2,10 +2,12 @@
 // crash point after which nothing more is done) and the replacement of a
 // file all at once, whatever stands under the name.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -127,6 +129,7 @@ TEST_F(FileAccess, ReplacingPutsTheNewContentsUnderTheName) {
 
 // A failure at any step before the rename leaves the old file and no new
 // file; a failure to flush the folder comes after the new contents stand.
+// An owner that cannot be given is no failure: the result says so.
 TEST_F(FileAccess, AFailureAtAnyStepLeavesTheOldFileAlone) {
   struct Case {
     Operation op;
@@ -135,21 +138,30 @@ TEST_F(FileAccess, AFailureAtAnyStepLeavesTheOldFileAlone) {
   };
   const Case cases[] = {
       {Operation::open, ReplaceStage::create, false},
+      {Operation::set_mode, ReplaceStage::create, false},
       {Operation::write, ReplaceStage::write, false},
       {Operation::sync, ReplaceStage::write, false},
       {Operation::stat, ReplaceStage::check, false},
       {Operation::close, ReplaceStage::write, false},
       {Operation::rename, ReplaceStage::rename, false},
       {Operation::sync_folder, ReplaceStage::folder_sync, true},
+      {Operation::set_owner, ReplaceStage::done, true},
   };
+  ReplaceOptions mode;
+  mode.set_mode = true;
+  mode.mode = 0640;
+  mode.owner = geteuid();
+  mode.group = getegid();
   for (const Case& c : cases) {
     SCOPED_TRACE(operation_name(c.op));
     write_file("r.txt", "old");
     arm_fault(Fault{1, FaultKind::fail, EIO, false, c.op});
-    const ReplaceResult r = replace_file("r.txt", std::string_view("new contents"));
+    const ReplaceResult r = replace_file("r.txt", std::string_view("new contents"), mode);
+    EXPECT_TRUE(fault_triggered());
     disarm_faults();
     EXPECT_EQ(r.stage, c.stage);
-    EXPECT_EQ(r.error, EIO);
+    EXPECT_EQ(r.error, c.stage == ReplaceStage::done ? 0 : EIO);
+    EXPECT_EQ(r.owner_error, c.op == Operation::set_owner ? EIO : 0);
     EXPECT_EQ(read_file("r.txt"), c.new_contents ? "new contents" : "old");
     EXPECT_EQ(entries(), 1);
   }
@@ -208,16 +220,74 @@ TEST_F(FileAccess, ADeviceUnderTheNameIsNeverReplaced) {
   EXPECT_EQ(entries(), 2);
 }
 
-// A new file left by a crash does not stand in the way of the next change.
-TEST_F(FileAccess, ANewFileLeftByACrashDoesNotBlockTheNextReplacement) {
+// New files of our own naming that nobody writes any more are removed by
+// the next change of the same file: regular files of this user only. Any
+// other name, kind or owner, and a file still locked by its writer, stay;
+// and no number of them stands in the way of the change.
+TEST_F(FileAccess, NewFilesLeftBehindAreRemovedByTheNextChangeAndNothingElse) {
+  write_file("r.txt", "old");
+  write_file("target.txt", "target");
+  std::vector<std::string> kept = {"r.txt", "target.txt", "r.txt.new"};
+  write_file("r.txt.new", "left by an older program");
+  for (int i = 1; i < 100; ++i) {  // every name an older program tried
+    kept.push_back("r.txt.new" + std::to_string(i));
+    write_file(kept.back(), "");
+  }
+  write_file("r.txt.new-0123456789ab", "stale");
+  write_file("r.txt.new-fedcba987654", "stale");
+  fs::create_symlink("target.txt", "r.txt.new-00000000000a");
+  ASSERT_EQ(mkfifo("r.txt.new-00000000000b", 0600), 0);
+  fs::create_directory("r.txt.new-00000000000c");
+  write_file("r.txt.new-00000000000d", "being written");
+  const int writer = ::open("r.txt.new-00000000000d", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+  for (const char* name : {"r.txt.new-0123456789AB", "r.txt.new-0123456789a", "r.txt.new-0123456789abc",
+                           "s.txt.new-0123456789ab", "r.txt.new-01234567-9ab"})
+    write_file(name, "not ours");
+  kept.insert(kept.end(), {"r.txt.new-00000000000a", "r.txt.new-00000000000b", "r.txt.new-00000000000c",
+                           "r.txt.new-00000000000d", "r.txt.new-0123456789AB", "r.txt.new-0123456789a",
+                           "r.txt.new-0123456789abc", "s.txt.new-0123456789ab", "r.txt.new-01234567-9ab"});
+  if (geteuid() == 0) {  // only root can give a file to another user
+    write_file("r.txt.new-00000000000e", "another user's");
+    ASSERT_EQ(chown("r.txt.new-00000000000e", 12345, 12345), 0);
+    kept.push_back("r.txt.new-00000000000e");
+  }
+
+  start_trace();
+  ASSERT_TRUE(replace_file("r.txt", std::string_view("new")).ok());
+  stop_trace();
+  ::close(writer);
+  EXPECT_EQ(read_file("r.txt"), "new");
+  EXPECT_EQ(read_file("target.txt"), "target");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(left, kept);
+  // The removals go through the seam like every other change of the disk.
+  long removals = 0;
+  for (const TracedOperation& t : traced_operations()) removals += t.op == Operation::unlink;
+  EXPECT_EQ(removals, 2);
+}
+
+// A new file left by a crash is of our own naming, and goes with the next
+// change.
+TEST_F(FileAccess, ANewFileLeftByACrashGoesWithTheNextReplacement) {
   write_file("r.txt", "old");
   arm_fault(Fault{1, FaultKind::crash, EIO, false, Operation::rename});
   EXPECT_THROW(replace_file("r.txt", std::string_view("first")), SimulatedCrash);
   disarm_faults();
   EXPECT_EQ(read_file("r.txt"), "old");
-  EXPECT_EQ(read_file("r.txt.new"), "first");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(".")) left.push_back(entry.path().filename().string());
+  ASSERT_EQ(left.size(), 2u);
+  const std::string leftover = left[0] == "r.txt" ? left[1] : left[0];
+  EXPECT_TRUE(is_new_file_name(leftover, "r.txt")) << leftover;
+  EXPECT_EQ(read_file(leftover), "first");
   EXPECT_TRUE(replace_file("r.txt", std::string_view("second")).ok());
   EXPECT_EQ(read_file("r.txt"), "second");
+  EXPECT_EQ(entries(), 1);
 }
 
 // The protected file is replaced only as its own change, never under
@@ -232,15 +302,42 @@ TEST_F(FileAccess, AProtectedFileIsReplacedOnlyAsItself) {
   EXPECT_EQ(read_file("records.dat"), "more records");
 }
 
-TEST_F(FileAccess, TheNewFileTakesThePermissionBitsAskedFor) {
+// The bits asked for, whatever the umask took from the new file; the files
+// written without them (the scratch copy, the results) are never more open
+// than the record file, also after it is closed.
+TEST_F(FileAccess, NewFilesAreNoMoreOpenThanTheRecordFile) {
+  auto mode_of = [](const char* name) {
+    struct stat info {};
+    EXPECT_EQ(stat(name, &info), 0) << name;
+    return info.st_mode & 07777;
+  };
+  const mode_t umask_before = umask(077);
   write_file("r.txt", "old");
   ReplaceOptions mode;
   mode.set_mode = true;
   mode.mode = 0640;
-  ASSERT_TRUE(replace_file("r.txt", std::string_view("new"), mode).ok());
-  struct stat info {};
-  ASSERT_EQ(stat("r.txt", &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  mode.owner = geteuid();
+  mode.group = getegid();
+  EXPECT_TRUE(replace_file("r.txt", std::string_view("new"), mode).ok());
+  EXPECT_EQ(mode_of("r.txt"), 0640u);
+  umask(022);
+
+  struct Case {
+    mode_t record_mode;
+    bool still_protected;
+    mode_t expected;
+  };
+  const Case cases[] = {{0600, true, 0600}, {0600, false, 0600}, {0640, true, 0640}, {0666, false, 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record_mode);
+    write_file("records.dat", "records");
+    ASSERT_EQ(chmod("records.dat", c.record_mode), 0);
+    protect_path(absolute_name("records.dat"));
+    if (!c.still_protected) protect_path("");
+    ASSERT_TRUE(replace_file("results.txt", std::string_view("results")).ok());
+    EXPECT_EQ(mode_of("results.txt"), c.expected);
+  }
+  umask(umask_before);
 }
 
 TEST(FileNames, FoldersAndAbsoluteNames) {

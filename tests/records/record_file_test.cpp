@@ -325,7 +325,8 @@ TEST_F(RecordFileTest, AFailedAppendEndsWithStatusOne) {
   EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "New", 'S', "sub/lkw_data.dat", ""); }),
             1);
   EXPECT_EQ(console_transcript(),
-            "Record not found - storing new record \nFailed to read 'Data' file for appending\n");
+            "Record not found - storing new record \nFailed to read 'Data' file for appending: No such file or "
+            "directory\n");
 }
 
 // The marker is never written into the record file: a deletion that fails
