@@ -11,14 +11,19 @@
 #include <cstdio>
 #include <optional>
 
-#include "panels/panel_layout.h"
 #include "display/notching_screen.h"
+#include "display/plot_axes.h"
+#include "panels/panel_layout.h"
 #include "panels/panel_text.h"
 #include "graphics/device.h"
 #include "model/core/angles.h"
 
 namespace {
 
+// At most so many steps between the ticks of a plot this small: a few
+// across the settings (six), five up the figures.
+constexpr int max_setting_intervals = 6;
+constexpr int max_figure_intervals = 5;
 
 using Extract = std::optional<double> (*)(const NotchingRow&);
 
@@ -28,13 +33,19 @@ struct Series {
   Extract value;
 };
 
+struct Guide {
+  double at;
+  const char* label;
+};
+
 struct PlotSpec {
   const char* title;
   std::array<Series, 3> series;
   int series_count;
   bool fixed_scale;  // lo..hi as given rather than from the figures
   double lo, hi;
-  std::array<double, 2> guides;  // dotted lines across, when fixed
+  std::array<Guide, 2> guides;  // dotted lines across, when fixed
+  const char* zero_label;        // the dotted line at 0 when the figures cross it
 };
 
 std::optional<double> only_assembled(const NotchingRow& r, std::optional<double> v) {
@@ -51,7 +62,8 @@ constexpr std::array<PlotSpec, 3> plots{{
      true,
      0,
      100,
-     {15, 75}},
+     {{{15, "15 %"}, {75, "75 %"}}},
+     nullptr},
     {"Lead",
      {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_lead); }},
        {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_lead); }},
@@ -60,7 +72,8 @@ constexpr std::array<PlotSpec, 3> plots{{
      false,
      0,
      0,
-     {}},
+     {},
+     "zero lead"},
     {"Die slip; port opening",
      {{{"slip", magenta, [](const NotchingRow& r) { return only_assembled(r, r.die_slip); }},
        {"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_opening); }},
@@ -69,41 +82,26 @@ constexpr std::array<PlotSpec, 3> plots{{
      false,
      0,
      0,
-     {}},
+     {},
+     "zero"},
 }};
 
-// The data area of a plot panel and its scales.
-struct PlotArea {
-  double u0 = 0.17, u1 = 0.96;  // across: the setting
-  double v0 = 0.17, v1 = 0.7;   // up: the figure
-  double x_lo = 0, x_hi = 1;
-  double y_lo = 0, y_hi = 1;
-
-  double u(double x) const { return u0 + (u1 - u0) * std::clamp((x - x_lo) / (x_hi - x_lo), 0.0, 1.0); }
-  double v(double y) const { return v0 + (v1 - v0) * std::clamp((y - y_lo) / (y_hi - y_lo), 0.0, 1.0); }
-};
-
-// The settings' span, widened when there is a single setting.
-void setting_scale(const NotchingScreen& s, PlotArea& a) {
-  if (s.rows.empty()) return;
-  a.x_lo = a.x_hi = s.rows.front().setting.angle_deg;
+// The settings' span in round ticks (a single setting gets a span about it).
+Ticks setting_ticks(const NotchingScreen& s) {
+  if (s.rows.empty()) return round_ticks(0, 1, 1);
+  double lo = s.rows.front().setting.angle_deg;
+  double hi = lo;
   for (const NotchingRow& r : s.rows) {
-    a.x_lo = std::min(a.x_lo, r.setting.angle_deg);
-    a.x_hi = std::max(a.x_hi, r.setting.angle_deg);
+    lo = std::min(lo, r.setting.angle_deg);
+    hi = std::max(hi, r.setting.angle_deg);
   }
-  if (!(a.x_hi - a.x_lo > 1e-9)) {
-    a.x_lo -= 1;
-    a.x_hi += 1;
-  }
+  return round_ticks(lo, hi, max_setting_intervals);
 }
 
-// From the figures, 0 always in view, a little room above the largest.
-void figure_scale(const NotchingScreen& s, const PlotSpec& plot, PlotArea& a) {
-  if (plot.fixed_scale) {
-    a.y_lo = plot.lo;
-    a.y_hi = plot.hi;
-    return;
-  }
+// From the figures, 0 always in view, in round ticks; fixed where the plot
+// says so.
+Ticks figure_ticks(const NotchingScreen& s, const PlotSpec& plot) {
+  if (plot.fixed_scale) return round_ticks(plot.lo, plot.hi, max_figure_intervals);
   double lo = 0;
   double hi = 0;
   for (int k = 0; k < plot.series_count; ++k)
@@ -112,56 +110,7 @@ void figure_scale(const NotchingScreen& s, const PlotSpec& plot, PlotArea& a) {
         lo = std::min(lo, *y);
         hi = std::max(hi, *y);
       }
-  const double span = hi - lo;
-  if (!(span > 0) || !std::isfinite(span)) {
-    a.y_lo = lo;
-    a.y_hi = lo + 1;
-    return;
-  }
-  a.y_lo = lo < 0 ? lo - 0.05 * span : lo;
-  a.y_hi = hi + 0.05 * span;
-}
-
-// The figure axis moved right as far as its labels need, so they stay in
-// the panel however narrow it is or however long the figures.
-void make_room_for_labels(const Panel& p, PlotArea& a) {
-  char hi[panel_text_buffer];
-  char lo[panel_text_buffer];
-  std::snprintf(hi, sizeof hi, "%.3g", a.y_hi);
-  std::snprintf(lo, sizeof lo, "%.3g", a.y_lo);
-  const double widest = std::max(text_width(hi), text_width(lo));
-  a.u0 = std::clamp(0.02 + panel_u_of_pixels(p, widest + layout_px(3)), a.u0, a.u1 - 0.2);
-}
-
-void axis_labels(const Panel& p, const PlotArea& a, const TextLines& lines) {
-  char text[panel_text_buffer];
-  const double half_line = lines.pitch / 2;
-  std::snprintf(text, sizeof text, "%.3g", a.y_hi);
-  text_right(p, a.u0 - 0.02, a.v1, text);  // below the legend
-  std::snprintf(text, sizeof text, "%.3g", a.y_lo);
-  text_right(p, a.u0 - 0.02, a.v0 + half_line, text);
-
-  const double below = a.v0 - 0.03;
-  std::snprintf(text, sizeof text, "%g", a.x_lo);
-  text_centred(p, a.u0, below, text);
-  std::snprintf(text, sizeof text, "%g deg", a.x_hi);
-  text_right(p, a.u1 + 0.02, below, text);
-  if (a.x_lo < 0 && a.x_hi > 0) {
-    const double u_zero = a.u(0);
-    if (u_zero - a.u0 > 0.12 && a.u1 - u_zero > 0.25) text_centred(p, u_zero, below, "0");
-  }
-}
-
-void frame(const Panel& p, const PlotArea& a) {
-  panel_move_to(p, a.u0, a.v1);
-  panel_line_to(p, a.u0, a.v0);
-  panel_line_to(p, a.u1, a.v0);
-  if (a.y_lo < 0 && a.y_hi > 0) {
-    set_line_style(dotted_line, 1, norm_width);
-    panel_move_to(p, a.u0, a.v(0));
-    panel_line_to(p, a.u1, a.v(0));
-    set_line_style(solid_line, 1, norm_width);
-  }
+  return round_ticks(lo, hi, max_figure_intervals);
 }
 
 void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Series& series) {
@@ -231,19 +180,13 @@ void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& plot, double x, cons
 
   PlotArea a;
   a.v1 = std::max(a.v0 + 0.1, lines.v(2) - lines.pitch * 0.3);
-  setting_scale(s, a);
-  figure_scale(s, plot, a);
-  make_room_for_labels(p, a);
-  axis_labels(p, a, lines);
-  frame(p, a);
-  if (plot.fixed_scale) {
-    set_line_style(dotted_line, 1, norm_width);
-    for (double g : plot.guides) {
-      panel_move_to(p, a.u0, a.v(g));
-      panel_line_to(p, a.u1, a.v(g));
-    }
-    set_line_style(solid_line, 1, norm_width);
-  }
+  a.x = setting_ticks(s);
+  a.y = figure_ticks(s, plot);
+  make_room_for_tick_labels(p, a);
+  draw_plot_axes(p, a, light_grey, "deg");
+  if (plot.fixed_scale)
+    for (const Guide& g : plot.guides) draw_guide(p, a, g.at, g.label);
+  if (plot.zero_label != nullptr && a.y.first < 0 && a.y.last() > 0) draw_guide(p, a, 0, plot.zero_label);
   pass_mark(p, a, s);
   for (int k = 0; k < plot.series_count; ++k) curve(p, a, s, plot.series[k]);
   locked_marks(p, a, s);
