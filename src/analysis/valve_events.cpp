@@ -31,6 +31,30 @@ std::optional<double> if_finite(double value) {
   return std::nullopt;
 }
 
+// The table positions of the two dead centres: where the piston stands at
+// +R (head end) and at -R (crank end).
+struct DeadCentres {
+  int head = 0;
+  int crank = 0;
+};
+
+std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double crank_radius) {
+  const double R = crank_radius;
+  if (!(R > 0) || !std::isfinite(R)) return std::nullopt;
+  // The sweep puts the dead centres on table positions exactly (to the
+  // rounding of the square root); a billionth of the crank radius is far
+  // inside the distance to the next position, R (1 - cos 2 deg).
+  const double tolerance = 1e-9 * R;
+  std::optional<int> head, crank;
+  const auto& piston = motion.piston_motion;
+  for (int i = 0; i < crank_positions; ++i) {
+    if (!head && std::fabs(piston[i] - R) <= tolerance) head = i;
+    if (!crank && std::fabs(piston[i] + R) <= tolerance) crank = i;
+  }
+  if (!head || !crank) return std::nullopt;
+  return DeadCentres{*head, *crank};
+}
+
 }  // namespace
 
 std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, const MotionTable& motion,
@@ -74,23 +98,6 @@ std::optional<double> event_percent(int slot, double piston, double crank_radius
   if (R == 0) return std::nullopt;
   const double from_head = ((R - piston) * 100 / R) / 2;
   return if_finite(slot < 4 ? from_head : 100 - from_head);
-}
-
-std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double crank_radius) {
-  const double R = crank_radius;
-  if (!(R > 0) || !std::isfinite(R)) return std::nullopt;
-  // The sweep puts the dead centres on table positions exactly (to the
-  // rounding of the square root); a billionth of the crank radius is far
-  // inside the distance to the next position, R (1 - cos 2 deg).
-  const double tolerance = 1e-9 * R;
-  std::optional<int> head, crank;
-  const auto& piston = motion.piston_motion;
-  for (int i = 0; i < crank_positions; ++i) {
-    if (!head && std::fabs(piston[i] - R) <= tolerance) head = i;
-    if (!crank && std::fabs(piston[i] + R) <= tolerance) crank = i;
-  }
-  if (!head || !crank) return std::nullopt;
-  return DeadCentres{*head, *crank};
 }
 
 ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable& motion) {

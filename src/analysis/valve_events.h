@@ -60,23 +60,16 @@ void valve_extremes(const MotionTable& motion, double& max, double& min);
 // Empty for a zero crank radius or a result that is not finite.
 std::optional<double> event_percent(int slot, double piston, double crank_radius);
 
-// The table positions of the two dead centres: where the piston stands at
-// +R (head end) and at -R (crank end), to within a billionth of R. Empty
-// when R is not positive or the table holds no such positions.
-struct DeadCentres {
-  int head = 0;
-  int crank = 0;
-};
-std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double crank_radius);
-
 // Every figure of the valve-events panel of the summary, and the port
 // openings of the notching table.
 struct ValveEventFigures {
   bool admission_valid = false;  // admission is +1 or -1
   std::array<std::optional<double>, event_slot_count> percent{};
-  // How far each end's port is open to steam at that end's dead centre:
-  // w - L at the head end, -w - L at the crank end. Negative while the port
-  // is still closed there.
+  // How far each end's port is open to steam at that end's dead centre
+  // (the table position where the piston stands at +R, or at -R, to within
+  // a billionth of R): w - L at the head end, -w - L at the crank end.
+  // Negative while the port is still closed there. Empty when R is not
+  // positive or the table holds no such position.
   std::optional<double> head_lead, crank_lead;
   // The maximum valve opening: the valve's greatest travel past the steam
   // lap towards that end's port (the summary's figure), which may be more
