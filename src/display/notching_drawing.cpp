@@ -200,7 +200,8 @@ void draw_keys(NotchingScreen& s) {
 }  // namespace
 
 void mark_over_travel(const Panel& p, double u_right, double v, std::optional<double> over_travel) {
-  if (over_travel && *over_travel > 0) panel_printf(p, u_right + panel_u_of_pixels(p, layout_px(1)), v, "%s", over_travel_mark);
+  if (over_travel && *over_travel > 0)
+    panel_printf(p, u_right + panel_u_of_pixels(p, layout_px(1)), v, "%s", over_travel_mark);
 }
 
 void figure_right(const Panel& p, double u_right, double v, const char* format, std::optional<double> value) {

@@ -71,7 +71,8 @@ TEST(NotchingText, EachEndsLeadOpeningAndOverTravelStandUnderTheirHeadings) {
   };
   const std::vector<std::string> names = fields(notching_csv_header);
   const size_t line_end = csv.find("\r\n");
-  const std::vector<std::string> values = fields(csv.substr(line_end + 2, csv.find("\r\n", line_end + 2) - line_end - 2));
+  const std::vector<std::string> values =
+      fields(csv.substr(line_end + 2, csv.find("\r\n", line_end + 2) - line_end - 2));
   ASSERT_EQ(values.size(), names.size());
   const auto field = [&](const std::string& name) {
     for (size_t k = 0; k < names.size(); ++k)

@@ -3,7 +3,9 @@
 // against the gear solved a second way (support/independent_gear.h), with
 // the events found on the continuous motion rather than the table; and the
 // summary's figures of the program's own sweeps, and the link figures of a
-// notching row, against those.
+// notching row, against those; each end's lead read on its own dead centre
+// in every arrangement of admission and rocker; the port openings and
+// over-travels of the samples as worked by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,7 +225,8 @@ TEST(SampleEngineFigures, EachEndsLeadIsThePortOpeningOnItsOwnDeadCentre) {
           const Sweep s = independent_gear::sweep(g, arm, equal_at_mid.reference);
           ASSERT_TRUE(s.solved) << s.failure;
           // The dead centres, where the piston is at +R and -R.
-          const std::optional<int> head = independent_gear::position_with_piston_at(s, g.crank_radius, g.crank_radius);
+          const std::optional<int> head =
+              independent_gear::position_with_piston_at(s, g.crank_radius, g.crank_radius);
           const std::optional<int> crank =
               independent_gear::position_with_piston_at(s, -g.crank_radius, g.crank_radius);
           ASSERT_TRUE(head && crank);

@@ -197,7 +197,8 @@ TEST_F(ReportTest, TheEqualLeadSettingHasEqualLeadsAndTheAnglesAreTheirs) {
   const auto rows = rows_of(csv);
   const auto& at_15 = rows[45];
   ASSERT_EQ(number(at_15.at("setting_deg")), 15.0);
-  EXPECT_NEAR(*number(at_15.at("head_lead_engine_unit")), *number(at_15.at("crank_lead_engine_unit")), 1e-6);
+  EXPECT_NEAR(*number(at_15.at("head_lead_engine_unit")), *number(at_15.at("crank_lead_engine_unit")),
+              1e-6);
   // Elsewhere the reference of 15 degrees leaves them apart.
   EXPECT_GT(std::fabs(*number(rows[0].at("head_lead_engine_unit")) - *number(rows[0].at("crank_lead_engine_unit"))),
             0.1);
