@@ -39,9 +39,9 @@ void append_padded(std::string& line, const std::string& text, int width) {
   line += text;
 }
 
-// The width of one cylinder end's columns: four percentages of 8, two
+// The width of one cylinder end's columns: four percentages of 8, three
 // lengths of 9.
-constexpr int end_width = 4 * 8 + 2 * 9;
+constexpr int end_width = 4 * 8 + 3 * 9;
 
 // A label centred in dashes over a group of columns.
 std::string group_heading(const std::string& label, int width) {
@@ -61,12 +61,17 @@ std::string at_setting(const std::optional<FigureAtSetting>& f, const char* form
 
 }  // namespace
 
+// Each name says what the column holds and in what: _pct a percentage of
+// the stroke, _deg degrees, _engine_unit a length in the unit the engine's
+// dimensions were typed in (the record does not say which).
 const char* const notching_csv_header =
     "setting_deg,direction,assembled,lock_crank_deg,lock_reason,"
-    "head_cut_off_pct,head_release_pct,head_compression_pct,head_admission_pct,head_lead,head_max_opening,"
-    "crank_cut_off_pct,crank_release_pct,crank_compression_pct,crank_admission_pct,crank_lead,crank_max_"
-    "opening,"
-    "die_slip,link_angle_min_deg,link_angle_max_deg,valve_travel,die_deflection";
+    "head_cut_off_pct,head_release_pct,head_compression_pct,head_admission_pct,head_lead_engine_unit,"
+    "head_port_opening_engine_unit,head_over_travel_engine_unit,"
+    "crank_cut_off_pct,crank_release_pct,crank_compression_pct,crank_admission_pct,crank_lead_engine_unit,"
+    "crank_port_opening_engine_unit,crank_over_travel_engine_unit,"
+    "die_slip_engine_unit,link_angle_min_deg,link_angle_max_deg,valve_travel_engine_unit,die_deflection_"
+    "engine_unit";
 
 std::string csv_field(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -88,7 +93,7 @@ std::string notching_csv(std::span<const NotchingRow> rows) {
       add_field(line, "no");
       add_field(line, std::to_string(r.lock->crank_angle_deg));
       add_field(line, csv_field(assembly_fault_text(r.lock->fault)));
-      line.append(17, ',');  // the figures are not computed
+      line.append(2 * end_figure_count + 5, ',');  // the figures are not computed
     } else {
       add_field(line, "yes");
       add_field(line, "");
@@ -113,14 +118,15 @@ std::string notching_text(std::span<const NotchingRow> rows, const FiguresOfMeri
   // right; the die slip 11, the link angles 8 each, the valve travel 10.
   std::string out;
   out += "        ";
-  out += group_heading(" head end: % of stroke, lead, port opening ", end_width);
+  out += group_heading(" head end: % of stroke, lead, port opening, over-travel ", end_width);
   out += "  ";
-  out += group_heading(" crank end: % of stroke, lead, port opening ", end_width);
+  out += group_heading(" crank end: % of stroke, lead, port opening, over-travel ", end_width);
   out += "        Die  -- Link deg --     Valve\n";
   out += " Setting";
   for (int end = 0; end < 2; ++end)
     for (const auto& [name, width] : {std::pair{"Cut-off", 8}, std::pair{"Exh.", 8}, std::pair{"Comp.", 8},
-                                      std::pair{"Adm.", 8}, std::pair{"Lead", 9}, std::pair{"Open", 9}})
+                                      std::pair{"Adm.", 8}, std::pair{"Lead", 9}, std::pair{"Open", 9},
+                                      std::pair{"Over", 9}})
       append_padded(out, name, width + (end == 1 && std::string(name) == "Cut-off" ? 2 : 0));
   append_padded(out, "slip", 11);
   append_padded(out, "min", 8);
@@ -137,9 +143,9 @@ std::string notching_text(std::span<const NotchingRow> rows, const FiguresOfMeri
     } else {
       for (bool head : {true, false}) {
         const auto f = end_figures(r.events, head);
-        for (int k = 0; k < 4; ++k) append_padded(line, figure(f[k], "%.2f"), 8 + (!head && k == 0 ? 2 : 0));
-        append_padded(line, figure(f[4], "%.3f"), 9);
-        append_padded(line, figure(f[5], "%.3f"), 9);
+        for (int k = end_cut_off; k <= end_admission; ++k)
+          append_padded(line, figure(f[k], "%.2f"), 8 + (!head && k == end_cut_off ? 2 : 0));
+        for (int k = end_lead; k < end_figure_count; ++k) append_padded(line, figure(f[k], "%.3f"), 9);
       }
       append_padded(line, figure(r.die_slip, "%.3f"), 11);
       append_padded(line, number(degrees_from_radians(r.link_angle_min), "%.2f"), 8);

@@ -1,6 +1,8 @@
 #include "analysis/valve_events.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -27,6 +29,30 @@ constexpr std::array<SlotRule, event_slot_count> slot_rules{{
 std::optional<double> if_finite(double value) {
   if (std::isfinite(value)) return value;
   return std::nullopt;
+}
+
+// The table positions of the two dead centres: where the piston stands at
+// +R (head end) and at -R (crank end).
+struct DeadCentres {
+  int head = 0;
+  int crank = 0;
+};
+
+std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double crank_radius) {
+  const double R = crank_radius;
+  if (!(R > 0) || !std::isfinite(R)) return std::nullopt;
+  // The sweep puts the dead centres on table positions exactly (to the
+  // rounding of the square root); a billionth of the crank radius is far
+  // inside the distance to the next position, R (1 - cos 2 deg).
+  const double tolerance = 1e-9 * R;
+  std::optional<int> head, crank;
+  const auto& piston = motion.piston_motion;
+  for (int i = 0; i < crank_positions; ++i) {
+    if (!head && std::fabs(piston[i] - R) <= tolerance) head = i;
+    if (!crank && std::fabs(piston[i] + R) <= tolerance) crank = i;
+  }
+  if (!head || !crank) return std::nullopt;
+  return DeadCentres{*head, *crank};
 }
 
 }  // namespace
@@ -84,39 +110,53 @@ ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable&
   for (int j = 0; j < event_slot_count; ++j)
     if (found[j]) figures.percent[j] = event_percent(j, event_piston[j], gear.crank_radius);
 
-  // The valve's distance from mid position at the two dead centres (crank
-  // positions 180 and 0 degrees), less the lap.
-  figures.head_lead = if_finite(std::fabs(valve[90]) - L);
-  figures.crank_lead = if_finite(std::fabs(valve[0]) - L);
+  const int s = gear.admission;
+  if (s != 1 && s != -1) return figures;
+  figures.admission_valid = true;
+
+  // On its own dead centre each end's port is the next to open to steam,
+  // the head port as w rises past +L, the crank port as w falls past -L:
+  // the lead is how far past the lap the valve stands there, towards that
+  // port. A valve still short of the lap, or on the exhaust side, gives a
+  // negative lead.
+  if (const std::optional<DeadCentres> dead = find_dead_centres(motion, gear.crank_radius)) {
+    figures.head_lead = if_finite(s * valve[dead->head] - L);
+    figures.crank_lead = if_finite(-s * valve[dead->crank] - L);
+  }
 
   double max = 0;
   double min = 0;
   valve_extremes(motion, max, min);
-  if (gear.admission == 1) {
-    figures.admission_valid = true;
+  if (s == 1) {
     figures.head_opening = if_finite(max - L);
     figures.crank_opening = if_finite(-min - L);
-  } else if (gear.admission == -1) {
-    figures.admission_valid = true;
+  } else {
     figures.head_opening = if_finite(-min - L);
     figures.crank_opening = if_finite(max - L);
+  }
+
+  // The valve uncovers the port from the lap on, the whole port once it has
+  // travelled the port's width past the lap; whatever it travels beyond
+  // that opens nothing more.
+  const double port = gear.port_width;
+  if (port > 0 && std::isfinite(port)) {
+    for (const auto& [opening, port_opening, over_travel] :
+         {std::tuple{&figures.head_opening, &figures.head_port_opening, &figures.head_over_travel},
+          std::tuple{&figures.crank_opening, &figures.crank_port_opening, &figures.crank_over_travel}}) {
+      if (!*opening) continue;
+      *port_opening = std::clamp(**opening, 0.0, port);
+      *over_travel = std::max(0.0, **opening - port);
+    }
   }
   return figures;
 }
 
-
-std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head) {
+std::array<std::optional<double>, end_figure_count> end_figures(const ValveEventFigures& f, bool head) {
   if (head)
-    return {f.percent[head_cut_off],
-            f.percent[head_exhaust],
-            f.percent[head_compression],
-            f.percent[head_admission],
-            f.head_lead,
-            f.head_opening};
-  return {f.percent[crank_cut_off],
-          f.percent[crank_exhaust],
-          f.percent[crank_compression],
-          f.percent[crank_admission],
-          f.crank_lead,
-          f.crank_opening};
+    return {f.percent[head_cut_off],   f.percent[head_exhaust], f.percent[head_compression],
+            f.percent[head_admission], f.head_lead,             f.head_port_opening,
+            f.head_over_travel};
+  return {f.percent[crank_cut_off],   f.percent[crank_exhaust], f.percent[crank_compression],
+          f.percent[crank_admission], f.crank_lead,             f.crank_port_opening,
+          f.crank_over_travel};
 }

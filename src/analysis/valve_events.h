@@ -1,9 +1,17 @@
 // The valve events of both cylinder ends, read off one revolution of a
 // motion table: where the valve passes the steam and exhaust laps, the
 // piston's place there as a percentage of the stroke, the leads at the dead
-// centres and the largest port openings. The summary screen and the
-// notching table both take their figures from here, so a setting shows the
-// same figures on either.
+// centres and the largest openings. The summary screen and the notching
+// table both take their figures from here, so a setting shows the same
+// figures on either.
+//
+// Signs: w = admission x valve is the valve counted positive where it opens
+// the head-end port to steam. The head-end port is open to steam while
+// w > L, the crank-end port while w < -L (L the steam lap). The piston
+// stands at +R (the crank radius) on the head-end dead centre and at -R on
+// the crank-end one; which table position that is depends on how the crank
+// is turned against the eccentrics, so the dead centres are found from the
+// piston, never assumed at a fixed position.
 //
 // Promises:
 // - Pure functions of the gear and the table they are given.
@@ -11,8 +19,9 @@
 //   strictly on opposite sides of a threshold; the first such pair in crank
 //   order (0..179, the last pair through entry 180) gives the event, its
 //   piston displacement interpolated linearly in the valve displacement.
-// - The search and the maximum openings are defined for an admission of +1
-//   or -1 only; for any other value no slot is found and no opening given.
+// - The search, the leads and the openings are defined for an admission of
+//   +1 or -1 only; for any other value no slot is found and no lead or
+//   opening given.
 // - A figure that cannot be computed (a crossing that does not occur, a
 //   zero crank radius, a result that is not finite) is left empty.
 #pragma once
@@ -51,18 +60,41 @@ void valve_extremes(const MotionTable& motion, double& max, double& min);
 // Empty for a zero crank radius or a result that is not finite.
 std::optional<double> event_percent(int slot, double piston, double crank_radius);
 
-// Every figure of the valve-events panel of the summary.
+// Every figure of the valve-events panel of the summary, and the port
+// openings of the notching table.
 struct ValveEventFigures {
   bool admission_valid = false;  // admission is +1 or -1
   std::array<std::optional<double>, event_slot_count> percent{};
+  // How far each end's port is open to steam at that end's dead centre
+  // (the table position where the piston stands at +R, or at -R, to within
+  // a billionth of R): w - L at the head end, -w - L at the crank end.
+  // Negative while the port is still closed there. Empty when R is not
+  // positive or the table holds no such position.
   std::optional<double> head_lead, crank_lead;
+  // The maximum valve opening: the valve's greatest travel past the steam
+  // lap towards that end's port (the summary's figure), which may be more
+  // than the port is wide, and is never below -L.
   std::optional<double> head_opening, crank_opening;
+  // The port opening: the widest the port is ever uncovered to steam, from
+  // 0 (never opened) to the port width; and the over-travel, how far the
+  // valve runs on past full port opening (0 when it never gets there).
+  // Empty for a port width that is not a positive number.
+  std::optional<double> head_port_opening, crank_port_opening;
+  std::optional<double> head_over_travel, crank_over_travel;
 
   bool operator==(const ValveEventFigures&) const = default;
 };
 ValveEventFigures compute_valve_events(const GearModel& gear, const MotionTable& motion);
 
-// One cylinder end's figures in the order the notching table shows them:
-// cut-off, release (exhaust), compression, admission (percentages of the
-// stroke), lead, maximum port opening.
-std::array<std::optional<double>, 6> end_figures(const ValveEventFigures& f, bool head);
+// One cylinder end's figures in the order the notching table shows them.
+enum EndFigure : int {
+  end_cut_off = 0,
+  end_release,      // exhaust
+  end_compression,
+  end_admission,    // percentages of the stroke up to here
+  end_lead,
+  end_port_opening,
+  end_over_travel,
+  end_figure_count,
+};
+std::array<std::optional<double>, end_figure_count> end_figures(const ValveEventFigures& f, bool head);

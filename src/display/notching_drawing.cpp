@@ -62,7 +62,7 @@ constexpr std::array<Column, 6> end_columns{{
     {94, "Comp.", "%.2f"},
     {124, "Adm.", "%.2f"},
     {160, "Lead", "%.3f"},
-    {198, "Open", "%.3f"},
+    {196, "Open", "%.3f"},
 }};
 constexpr double head_group_px = 38;
 constexpr double crank_group_px = 246;
@@ -73,8 +73,10 @@ constexpr std::array<Column, 4> link_columns{{
     {562, "max", "%.2f"},
     {608, "travel", "%.3f"},
 }};
-// Thin lines between the setting, the two cylinder ends and the link.
-constexpr std::array<double, 3> separators_px{40, 242, 450};
+// Thin lines between the setting, the two cylinder ends and the link; the
+// mark of a port opening the valve runs past stands between an end's last
+// column and its line.
+constexpr std::array<double, 3> separators_px{40, 245, 453};
 constexpr double marker_px = 2;
 
 double at(double px) { return px / table_px; }
@@ -117,6 +119,9 @@ void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
     const auto figures = end_figures(row.events, head);
     for (size_t k = 0; k < end_columns.size(); ++k)
       figure_right(p, at(left + end_columns[k].right_px), v, end_columns[k].format, figures[k]);
+    // The over-travel has no column of its own here (the plot and the
+    // reports give it): a port opening the valve runs past is marked.
+    mark_over_travel(p, at(left + end_columns[end_port_opening].right_px), v, figures[end_over_travel]);
   }
   const std::array<std::optional<double>, 4> link{row.die_slip, degrees_from_radians(row.link_angle_min),
                                                   degrees_from_radians(row.link_angle_max), row.valve_travel};
@@ -193,6 +198,11 @@ void draw_keys(NotchingScreen& s) {
 }
 
 }  // namespace
+
+void mark_over_travel(const Panel& p, double u_right, double v, std::optional<double> over_travel) {
+  if (over_travel && *over_travel > 0)
+    panel_printf(p, u_right + panel_u_of_pixels(p, layout_px(1)), v, "%s", over_travel_mark);
+}
 
 void figure_right(const Panel& p, double u_right, double v, const char* format, std::optional<double> value) {
   text_right(p, u_right, v, format_figure(format, value).c_str());

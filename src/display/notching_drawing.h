@@ -18,6 +18,12 @@ void draw_notching_screen(NotchingScreen& screen);
 // A figure by its right edge in the format given, a dash when it is missing.
 void figure_right(const Panel& p, double u_right, double v, const char* format, std::optional<double> value);
 
+// A port opening the valve runs past is marked by over_travel_mark just
+// right of its figure (whose right edge is at u_right); nothing when the
+// over-travel is 0 or missing.
+constexpr const char* over_travel_mark = "+";
+void mark_over_travel(const Panel& p, double u_right, double v, std::optional<double> over_travel);
+
 // The red title bar across the top of the screen, in large text; format
 // names the screen and takes the engine's name for its one %s.
 void draw_title_bar(Panel& p, const char* format, const std::string& engine_name);

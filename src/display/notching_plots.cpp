@@ -1,5 +1,6 @@
 // The notching screen's three plots against the setting: cut-off at both
-// cylinder ends, lead at both ends, die slip with the port openings. A
+// cylinder ends, lead at both ends, die slip with the port openings and,
+// dotted, the over-travel of both ends. A
 // figure that is missing at a setting (a locked setting, an event that does
 // not occur) breaks its curve there; locked settings are crossed on the
 // setting axis; the pass's setting is a dashed line.
@@ -28,9 +29,11 @@ constexpr int max_figure_intervals = 5;
 using Extract = std::optional<double> (*)(const NotchingRow&);
 
 struct Series {
-  const char* name;
+  const char* name;  // in the legend; none for a dotted series, which the
+                     // plot's dotted legend names
   int16_t colour;
   Extract value;
+  bool dotted = false;
 };
 
 struct Guide {
@@ -40,12 +43,13 @@ struct Guide {
 
 struct PlotSpec {
   const char* title;
-  std::array<Series, 3> series;
+  std::array<Series, 5> series;
   int series_count;
   bool fixed_scale;  // lo..hi as given rather than from the figures
   double lo, hi;
-  std::array<Guide, 2> guides;  // dotted lines across, when fixed
-  const char* zero_label;        // the dotted line at 0 when the figures cross it
+  std::array<Guide, 2> guides;         // dotted lines across, when fixed
+  const char* zero_label;               // the dotted line at 0 when the figures cross it
+  const char* dotted_legend = nullptr;  // what the dotted curves are
 };
 
 std::optional<double> only_assembled(const NotchingRow& r, std::optional<double> v) {
@@ -57,6 +61,8 @@ constexpr std::array<PlotSpec, 3> plots{{
      {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.percent[head_cut_off]); }},
        {"crank", black,
         [](const NotchingRow& r) { return only_assembled(r, r.events.percent[crank_cut_off]); }},
+       {},
+       {},
        {}}},
      2,
      true,
@@ -67,6 +73,8 @@ constexpr std::array<PlotSpec, 3> plots{{
     {"Lead",
      {{{"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_lead); }},
        {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_lead); }},
+       {},
+       {},
        {}}},
      2,
      false,
@@ -76,14 +84,18 @@ constexpr std::array<PlotSpec, 3> plots{{
      "zero lead"},
     {"Die slip; port opening",
      {{{"slip", magenta, [](const NotchingRow& r) { return only_assembled(r, r.die_slip); }},
-       {"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_opening); }},
-       {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_opening); }}}},
-     3,
+       {"head", red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_port_opening); }},
+       {"crank", black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_port_opening); }},
+       {nullptr, red, [](const NotchingRow& r) { return only_assembled(r, r.events.head_over_travel); }, true},
+       {nullptr, black, [](const NotchingRow& r) { return only_assembled(r, r.events.crank_over_travel); },
+        true}}},
+     5,
      false,
      0,
      0,
      {},
-     "zero"},
+     "zero",
+     "over-travel"},
 }};
 
 // The settings' span in round ticks (a single setting gets a span about it).
@@ -128,9 +140,12 @@ void curve(const Panel& p, const PlotArea& a, const NotchingScreen& s, const Ser
     const double u = a.u(r.setting.angle_deg);
     const double v = a.v(*y);
     if (drawing) {
+      if (series.dotted) set_line_style(dotted_line, 1, norm_width);
       panel_line_to(p, u, v);
+      set_line_style(solid_line, 1, norm_width);
     }
-    // A small cross at each figure, so a lone figure shows too.
+    // A small cross at each figure, so a lone figure shows too (solid on a
+    // dotted curve as well, or it would hardly show).
     panel_move_to(p, u - du, v);
     panel_line_to(p, u + du, v);
     panel_move_to(p, u, v - dv);
@@ -165,21 +180,60 @@ void pass_mark(const Panel& p, const PlotArea& a, const NotchingScreen& s) {
   set_line_style(solid_line, 1, norm_width);
 }
 
+// The series' names in their colours from the second line, and after them
+// a dotted stroke with what the dotted curves are. An entry that would run
+// out of the panel starts a line of its own. Returns the last line used.
+int draw_legend(const Panel& p, const PlotSpec& plot, const TextLines& lines) {
+  constexpr double left = 0.03;
+  const double right = 1 - left;
+  const double gap = panel_u_of_pixels(p, layout_px(10));
+  const double stroke = panel_u_of_pixels(p, layout_px(14));
+  const double stroke_gap = panel_u_of_pixels(p, layout_px(4));
+  int line = 1;
+  double u = left;
+  // The room an entry of this width needs, on this line or the next.
+  auto place = [&](double width) {
+    if (u > left && u + width > right) {
+      ++line;
+      u = left;
+    }
+    const double at = u;
+    u += width + gap;
+    return at;
+  };
+  for (int k = 0; k < plot.series_count; ++k) {
+    const char* name = plot.series[k].name;
+    if (name == nullptr) continue;
+    const double at = place(panel_u_of_pixels(p, text_width(name)));
+    set_colour(plot.series[k].colour);
+    panel_printf(p, at, lines.v(line), "%s", name);
+  }
+  if (plot.dotted_legend != nullptr) {
+    const double text_u = stroke + stroke_gap;
+    const double at = place(text_u + panel_u_of_pixels(p, text_width(plot.dotted_legend)));
+    set_colour(blue);
+    // The stroke at half a letter's height, beside the word.
+    const double rows_px = static_cast<double>(screen_max_y()) * p.height;
+    const double mid = rows_px > 0 ? 0.5 * text_height("H") / rows_px : 0;
+    set_line_style(dotted_line, 1, norm_width);
+    panel_move_to(p, at, lines.v(line) - mid);
+    panel_line_to(p, at + stroke, lines.v(line) - mid);
+    set_line_style(solid_line, 1, norm_width);
+    panel_printf(p, at + text_u, lines.v(line), "%s", plot.dotted_legend);
+  }
+  return line;
+}
+
 void draw_plot(NotchingScreen& s, Panel& p, const PlotSpec& plot, double x, const PlotStrip& strip,
                double width) {
   draw_panel(p, x, strip.y, width, strip.height, blue, cyan);  // blue for the frame and labels
   const TextLines lines = text_lines(p, 2);
   panel_printf(p, 0.03, lines.v(0), "%s", plot.title);
-  double u = 0.03;
-  for (int k = 0; k < plot.series_count; ++k) {
-    set_colour(plot.series[k].colour);
-    panel_printf(p, u, lines.v(1), "%s", plot.series[k].name);
-    u += panel_u_of_pixels(p, text_width(plot.series[k].name) + layout_px(10));
-  }
+  const int legend_end = draw_legend(p, plot, lines);
   set_colour(blue);
 
   PlotArea a;
-  a.v1 = std::max(a.v0 + 0.1, lines.v(2) - lines.pitch * 0.3);
+  a.v1 = std::max(a.v0 + 0.1, lines.v(legend_end + 1) - lines.pitch * 0.3);
   a.x = setting_ticks(s);
   a.y = figure_ticks(s, plot);
   make_room_for_tick_labels(p, a);

@@ -56,7 +56,7 @@ struct Group {
 constexpr std::array<Group, 3> groups{{
     {36, 124, "Cut-off %", {{{78, "head", "%.2f"}, {118, "crank", "%.2f"}}}},
     {124, 220, "Lead", {{{170, "head", "%.3f"}, {214, "crank", "%.3f"}}}},
-    {220, 316, "Port opening", {{{266, "head", "%.3f"}, {310, "crank", "%.3f"}}}},
+    {220, 316, "Port opening", {{{260, "head", "%.3f"}, {304, "crank", "%.3f"}}}},
 }};
 constexpr Column slip_column{364, "slip", "%.3f"};
 constexpr double lock_text_px = 42;
@@ -220,11 +220,15 @@ void draw_row(const WhatIfScreen& s, const Panel& p, const NotchingRow& row, dou
   const std::array<std::array<std::optional<double>, 2>, 3> figures{{
       {e.percent[head_cut_off], e.percent[crank_cut_off]},
       {e.head_lead, e.crank_lead},
-      {e.head_opening, e.crank_opening},
+      {e.head_port_opening, e.crank_port_opening},
   }};
   for (size_t g = 0; g < groups.size(); ++g)
     for (size_t c = 0; c < 2; ++c)
       figure_right(p, at(groups[g].columns[c].right_px), v, groups[g].columns[c].format, figures[g][c]);
+  // As on the notching table: the over-travel is in the plot, a port
+  // opening the valve runs past is marked.
+  const std::array<std::optional<double>, 2> over_travel{e.head_over_travel, e.crank_over_travel};
+  for (size_t c = 0; c < 2; ++c) mark_over_travel(p, at(groups[2].columns[c].right_px), v, over_travel[c]);
   figure_right(p, at(slip_column.right_px), v, slip_column.format, row.die_slip);
 }
 

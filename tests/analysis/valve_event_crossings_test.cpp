@@ -125,10 +125,14 @@ TEST_P(ClosedFormCrossings, EverySlotIsWhereTheHarmonicCrossesItsLap) {
     EXPECT_GE(*figures.percent[r.slot], 0);
   }
 
-  // The leads at the two dead centres: the valve is A |sin(delta)| from
-  // mid position at both. The openings: the travel less the lap, to within
-  // the 1 degree by which the table can miss the crest.
-  const double lead = travel * std::fabs(std::sin(delta)) - steam_lap;
+  // The leads at the two dead centres: with the piston at +R (theta 0) w is
+  // A sin(delta), towards the head port when positive; at -R (theta pi) it
+  // is -A sin(delta), towards the crank port when that is negative. So each
+  // port stands A sin(delta) - L open on its own dead centre, negative
+  // (still closed) where the phase puts the valve on the other side. The
+  // openings: the travel less the lap, to within the 1 degree by which the
+  // table can miss the crest.
+  const double lead = travel * std::sin(delta) - steam_lap;
   ASSERT_TRUE(figures.head_lead && figures.crank_lead);
   EXPECT_NEAR(*figures.head_lead, lead, 1e-12);
   EXPECT_NEAR(*figures.crank_lead, lead, 1e-12);

@@ -132,6 +132,8 @@ TEST_F(EventSearch, AnAdmissionOtherThanPlusOrMinusOneFindsNothing) {
     }
     const ValveEventFigures f = compute_valve_events(gear, motion);
     EXPECT_FALSE(f.admission_valid);
+    EXPECT_FALSE(f.head_lead);
+    EXPECT_FALSE(f.crank_lead);
     EXPECT_FALSE(f.head_opening);
     EXPECT_FALSE(f.crank_opening);
   }
@@ -162,13 +164,101 @@ TEST(EventPercent, AZeroCrankRadiusGivesNoFigure) {
   EXPECT_FALSE(event_percent(crank_admission, 1, 0));
 }
 
-TEST_F(EventSearch, LeadsUseTheValveDistanceFromMidPositionAtTheDeadCentres) {
-  fill([](int i) { return i == 90 ? -1.3 : (i == 0 ? 1.1 : 0.0); });
+// Each end's lead is read where the piston stands on that end's dead
+// centre, +R for the head end, -R for the crank end, at position 0 or 90
+// as the crank is turned; signed as that end's port opens: the head port
+// as w = admission x valve rises past +L, the crank port as w falls past
+// -L. Lap 0.9 throughout.
+TEST_F(EventSearch, EachEndsLeadIsItsPortsOpeningOnItsOwnDeadCentre) {
+  struct Case {
+    const char* what;
+    int16_t admission;
+    bool head_centre_first;  // the piston at +R at position 0 (else at 90)
+    double valve_at_0, valve_at_90;
+    double head_lead, crank_lead;
+  };
+  const Case cases[] = {
+      // w 1.1 at the head end's centre: open 0.2; w -1.3 at the crank
+      // end's: open 0.4.
+      {"inside admission, head centre at 0", 1, true, 1.1, -1.3, 0.2, 0.4},
+      // The same valve with the crank half a turn on: position 0 is now
+      // the crank end's centre, w there 1.1, away from the crank port.
+      {"inside admission, head centre at 90", 1, false, 1.1, -1.3, -2.2, -2.0},
+      {"outside admission, head centre at 0", -1, true, -1.1, 1.3, 0.2, 0.4},
+      {"outside admission, head centre at 90", -1, false, 1.3, -1.1, 0.2, 0.4},
+      // Short of the lap at both centres: both ports still closed.
+      {"both ports still closed", 1, true, 0.5, -0.7, -0.4, -0.2},
+  };
   gear.steam_lap = 0.9;
-  const ValveEventFigures f = compute_valve_events(gear, motion);
-  ASSERT_TRUE(f.head_lead && f.crank_lead);
-  EXPECT_NEAR(*f.head_lead, 0.4, 1e-12);
-  EXPECT_NEAR(*f.crank_lead, 0.2, 1e-12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gear.admission = c.admission;
+    fill([&](int i) { return i == 0 ? c.valve_at_0 : (i == 90 ? c.valve_at_90 : 0.0); });
+    if (!c.head_centre_first)
+      for (double& p : motion.piston_motion) p = -p;
+    const ValveEventFigures f = compute_valve_events(gear, motion);
+    ASSERT_TRUE(f.head_lead && f.crank_lead);
+    EXPECT_NEAR(*f.head_lead, c.head_lead, 1e-12);
+    EXPECT_NEAR(*f.crank_lead, c.crank_lead, 1e-12);
+  }
+}
+
+TEST_F(EventSearch, WithoutBothDeadCentresInTheTableThereIsNoLead) {
+  fill([](int i) { return 2 * std::sin(i * pi / 90 + 0.3); });
+  EXPECT_TRUE(compute_valve_events(gear, motion).head_lead);
+  // The piston short of either end of its stroke by a millionth of it.
+  for (double& p : motion.piston_motion) p *= 1 - 1e-6;
+  ValveEventFigures f = compute_valve_events(gear, motion);
+  EXPECT_FALSE(f.head_lead);
+  EXPECT_FALSE(f.crank_lead);
+  EXPECT_TRUE(f.head_opening);  // the openings do not need the piston
+  // No stroke: every position is either dead centre, none is the one.
+  gear.crank_radius = 0;
+  fill([](int i) { return 2 * std::sin(i * pi / 90 + 0.3); });
+  f = compute_valve_events(gear, motion);
+  EXPECT_FALSE(f.head_lead);
+  EXPECT_FALSE(f.crank_lead);
+}
+
+// The port opens from the lap on and is wide open once the valve has
+// travelled the port's width past the lap; the rest of its travel is
+// over-travel. Lap 0.9, port 0.5; the valve's travel past the lap towards
+// each port, from its extremes.
+TEST_F(EventSearch, APortOpensNoWiderThanThePortAndTheRestIsOverTravel) {
+  struct Case {
+    const char* what;
+    double most, least;  // the valve's extremes (inside admission: w)
+    double head_port, head_over, crank_port, crank_over;
+  };
+  const Case cases[] = {
+      {"inside the ports", 1.2, -1.3, 0.3, 0, 0.4, 0},
+      {"past the head port", 1.7, -1.3, 0.5, 0.3, 0.4, 0},
+      {"exactly to full port", 1.4, -1.4, 0.5, 0, 0.5, 0},
+      {"past both", 2.0, -2.5, 0.5, 0.6, 0.5, 1.1},
+      {"never past the lap", 0.6, -0.2, 0, 0, 0, 0},
+  };
+  gear.steam_lap = 0.9;
+  gear.port_width = 0.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill([&](int i) { return i == 30 ? c.most : (i == 120 ? c.least : 0.0); });
+    const ValveEventFigures f = compute_valve_events(gear, motion);
+    ASSERT_TRUE(f.head_port_opening && f.head_over_travel && f.crank_port_opening && f.crank_over_travel);
+    EXPECT_NEAR(*f.head_port_opening, c.head_port, 1e-12);
+    EXPECT_NEAR(*f.head_over_travel, c.head_over, 1e-12);
+    EXPECT_NEAR(*f.crank_port_opening, c.crank_port, 1e-12);
+    EXPECT_NEAR(*f.crank_over_travel, c.crank_over, 1e-12);
+    // The summary's figure keeps the whole travel past the lap.
+    EXPECT_NEAR(*f.head_opening, c.most - 0.9, 1e-12);
+  }
+  // A port of no width, or none that is a number: nothing to give.
+  for (double port : {0.0, -0.5, std::nan("")}) {
+    gear.port_width = port;
+    const ValveEventFigures f = compute_valve_events(gear, motion);
+    EXPECT_FALSE(f.head_port_opening || f.head_over_travel || f.crank_port_opening || f.crank_over_travel)
+        << port;
+    EXPECT_TRUE(f.head_opening);
+  }
 }
 
 TEST_F(EventSearch, MaximumOpeningsFollowTheAdmissionAndNeverFallBelowMinusTheLap) {

@@ -307,9 +307,11 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
   //   0.7778, 100 - (8 - 0.7778) / 16 = 54.86 %;
   // - crank-end compression, w falling through +0.1: position 119.375,
   //   piston -2.7778, 100 - (8 + 2.7778) / 16 = 32.64 %.
-  // Leads: at positions 90 and 0 the valve is 0.8 x 0.7778 = 0.6222 from
-  // mid position, so both are 0.6222 - 0.9 = -0.278. The valve's extremes
-  // are +-0.8 (positions 80 and 170): both openings 0.8 - 0.9 = -0.100.
+  // Leads: with the piston at +R (position 0) w = 0.8 x T(10) = -0.6222,
+  // on the exhaust side of the head port: it is still closed by
+  // 0.6222 + 0.9, lead -1.522; at -R (position 90) w = +0.6222, the crank
+  // port closed by as much, -1.522. The valve's extremes are +-0.8
+  // (positions 80 and 170): both openings 0.8 - 0.9 = -0.100.
   fill_triangle_motion(pass.solution.motion, engine.gear, 0.8);
   start_screen("x");
   show_summary(view(engine), 1);
@@ -318,19 +320,19 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
                                       {0.72, "Cut-off          - % "},
                                       {0.67, "Exhaust      54.86 % "},
                                       {0.62, "Compression  32.64 % "},
-                                      {0.57, "Lead        -0.278    "},
+                                      {0.57, "Lead        -1.522    "},
                                       {0.52, "Maximum valve opening -0.100"},
                                       {0.44, "CRANKSHAFT END"},
                                       {0.36, "Admission        - % (before dead centre)"},
                                       {0.31, "Cut-off          - % "},
                                       {0.26, "Exhaust      54.86 % "},
                                       {0.21, "Compression  32.64 % "},
-                                      {0.16, "Lead        -0.278    "},
+                                      {0.16, "Lead        -1.522    "},
                                       {0.11, "Maximum valve opening -0.100"}});
 
-  // A crank radius of zero: no percentage can be formed; the leads and
-  // openings do not depend on it. A new screen numbers its snapshots from 1
-  // again.
+  // A crank radius of zero: no percentage can be formed, and with no
+  // stroke there are no dead centres to read a lead on; the openings do not
+  // depend on it. A new screen numbers its snapshots from 1 again.
   engine.gear.crank_radius = 0;
   start_screen("x");
   show_summary(view(engine), 1);
@@ -339,14 +341,14 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
                                       {0.72, "Cut-off          - % "},
                                       {0.67, "Exhaust          - % "},
                                       {0.62, "Compression      - % "},
-                                      {0.57, "Lead        -0.278    "},
+                                      {0.57, "Lead             -    "},
                                       {0.52, "Maximum valve opening -0.100"},
                                       {0.44, "CRANKSHAFT END"},
                                       {0.36, "Admission        - % (before dead centre)"},
                                       {0.31, "Cut-off          - % "},
                                       {0.26, "Exhaust          - % "},
                                       {0.21, "Compression      - % "},
-                                      {0.16, "Lead        -0.278    "},
+                                      {0.16, "Lead             -    "},
                                       {0.11, "Maximum valve opening -0.100"}});
 }
 
@@ -368,7 +370,9 @@ TEST_F(SummaryScreen, SlotsWithoutACrossingAndAZeroCrankRadiusShowDashes) {
 // - crank-end exhaust, w rising through +0.1: position 38.75, piston
 //   1.1111, 56.94 %; crank-end compression, falling: position 121.25,
 //   piston -2.4444, 34.72 %.
-// Leads 1.2 x 0.7778 - 0.9 = 0.033; openings 1.2 - 0.9 = 0.300.
+// Leads: on either dead centre the valve stands 1.2 x 0.7778 = 0.9333 on
+// the far side of mid position from that end's port, so both ports are
+// still closed by 0.9333 + 0.9: lead -1.833. Openings 1.2 - 0.9 = 0.300.
 TEST_F(SummaryScreen, EveryEventOfAGearPastItsLapIsShown) {
   fill_triangle_motion(pass.solution.motion, engine.gear, 1.2);
   start_screen("x");
@@ -378,14 +382,14 @@ TEST_F(SummaryScreen, EveryEventOfAGearPastItsLapIsShown) {
                                       {0.72, "Cut-off      98.61 % "},
                                       {0.67, "Exhaust      56.94 % "},
                                       {0.62, "Compression  34.72 % "},
-                                      {0.57, "Lead         0.033    "},
+                                      {0.57, "Lead        -1.833    "},
                                       {0.52, "Maximum valve opening 0.300"},
                                       {0.44, "CRANKSHAFT END"},
                                       {0.36, "Admission    76.39 % (before dead centre)"},
                                       {0.31, "Cut-off      98.61 % "},
                                       {0.26, "Exhaust      56.94 % "},
                                       {0.21, "Compression  34.72 % "},
-                                      {0.16, "Lead         0.033    "},
+                                      {0.16, "Lead        -1.833    "},
                                       {0.11, "Maximum valve opening 0.300"}});
 }
 

@@ -1,11 +1,16 @@
 // Menu entry 7 in the whole program: the row of the pass on the notching
 // screen shows, column by column and for both cylinder ends, the very
 // figures the summary (menu entry 2) shows for the same pass, in forward
-// gear and after the lifting arm was re-set into back gear.
+// gear and after the lifting arm was re-set into back gear; but for the
+// port opening, which is the summary's maximum valve opening only as far
+// as the port is wide, marked when the valve runs on past it.
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "display/notching_drawing.h"
 #include "flow/screen_log.h"
 
 namespace flow_test {
@@ -55,25 +60,38 @@ struct PassRow {
 
 // The row marked ">" on the notching screen: the texts drawn after the
 // mark on its line, the setting first, then the head end's six figures and
-// the crank end's.
+// the crank end's; an over-travel mark is read with the figure before it.
 PassRow notching_pass_row(const std::vector<TextInk>& texts, size_t from) {
   size_t k = from;
   while (k < texts.size() && texts[k].text != ">") ++k;
   EXPECT_LT(k, texts.size()) << "no row is marked";
   PassRow row;
-  if (k + 13 >= texts.size()) return row;
+  if (k == texts.size()) return row;
   const int line = texts[k].y;
   std::vector<std::string> figures;
-  for (size_t j = k + 1; j <= k + 13; ++j) {
-    EXPECT_EQ(texts[j].y, line) << texts[j].text;
-    figures.push_back(texts[j].text);
+  for (size_t j = k + 1; j < texts.size() && texts[j].y == line && figures.size() <= 13; ++j) {
+    if (texts[j].text == over_travel_mark && !figures.empty())
+      figures.back() += texts[j].text;
+    else
+      figures.push_back(texts[j].text);
   }
+  EXPECT_GE(figures.size(), 13u);
+  if (figures.size() < 13) return row;
   row.setting = figures[0];
   for (size_t c = 0; c < 6; ++c) {
     row.head[c] = figures[1 + c];
     row.crank[c] = figures[7 + c];
   }
   return row;
+}
+
+// The port opening the table shows for the summary's maximum valve
+// opening: the same up to the port's width, the width and the mark beyond.
+std::string port_opening_of(const std::string& valve_opening, double port_width) {
+  if (std::strtod(valve_opening.c_str(), nullptr) <= port_width) return valve_opening;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f%s", port_width, over_travel_mark);
+  return text;
 }
 
 size_t first_text(const std::vector<TextInk>& texts, const std::string& prefix) {
@@ -92,6 +110,7 @@ TEST_F(InProcessFlow, ThePassRowOfTheNotchingTableIsTheSummary) {
       {"forward gear, the equal-lead setting", "", "15.0"},
       {"back gear, the arm re-set from the menu", "3" + typed("-10") + " ", "-10.0"},
   };
+  int marked = 0;  // port openings the valve runs past
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
@@ -114,9 +133,16 @@ TEST_F(InProcessFlow, ThePassRowOfTheNotchingTableIsTheSummary) {
 
     const PassRow row = notching_pass_row(texts, notching);
     EXPECT_EQ(row.setting, c.setting);
-    EXPECT_EQ(row.head, head);
-    EXPECT_EQ(row.crank, crank);
+    const double port = sample_gears::model_locomotive().port_width;
+    EndFigures head_row = head, crank_row = crank;
+    head_row[5] = port_opening_of(head[5], port);
+    crank_row[5] = port_opening_of(crank[5], port);
+    EXPECT_EQ(row.head, head_row);
+    EXPECT_EQ(row.crank, crank_row);
+    for (const std::string& opening : {row.head[5], row.crank[5]})
+      marked += !opening.empty() && opening.back() == '+';
   }
+  EXPECT_GT(marked, 0) << "no port opening here is run past: the mark is not tried";
 }
 
 }  // namespace

@@ -73,17 +73,32 @@ std::optional<double> number(const std::string& field) {
   return v;
 }
 
-const std::vector<std::string> expected_header = {"setting_deg",         "direction",
-                                                  "assembled",           "lock_crank_deg",
-                                                  "lock_reason",         "head_cut_off_pct",
-                                                  "head_release_pct",    "head_compression_pct",
-                                                  "head_admission_pct",  "head_lead",
-                                                  "head_max_opening",    "crank_cut_off_pct",
-                                                  "crank_release_pct",   "crank_compression_pct",
-                                                  "crank_admission_pct", "crank_lead",
-                                                  "crank_max_opening",   "die_slip",
-                                                  "link_angle_min_deg",  "link_angle_max_deg",
-                                                  "valve_travel",        "die_deflection"};
+const std::vector<std::string> expected_header = {
+    "setting_deg",
+    "direction",
+    "assembled",
+    "lock_crank_deg",
+    "lock_reason",
+    "head_cut_off_pct",
+    "head_release_pct",
+    "head_compression_pct",
+    "head_admission_pct",
+    "head_lead_engine_unit",
+    "head_port_opening_engine_unit",
+    "head_over_travel_engine_unit",
+    "crank_cut_off_pct",
+    "crank_release_pct",
+    "crank_compression_pct",
+    "crank_admission_pct",
+    "crank_lead_engine_unit",
+    "crank_port_opening_engine_unit",
+    "crank_over_travel_engine_unit",
+    "die_slip_engine_unit",
+    "link_angle_min_deg",
+    "link_angle_max_deg",
+    "valve_travel_engine_unit",
+    "die_deflection_engine_unit",
+};
 
 // A CSV table by column name, one map per row.
 std::vector<std::map<std::string, std::string>> rows_of(const Csv& csv) {
@@ -143,17 +158,31 @@ TEST_F(ReportTest, TheCsvReadsBackAsTheTable) {
       EXPECT_GT(*number(rows[k].at(end)), 75) << end;
       EXPECT_LT(*number(rows[k].at(end)), 83) << end;
     }
-    EXPECT_NEAR(*number(rows[k].at("head_lead")), 0.02, 0.01);
+    EXPECT_NEAR(*number(rows[k].at("head_lead_engine_unit")), 0.02, 0.01);
   }
-  EXPECT_NEAR(*number(rows[5].at("head_lead")), 0.076, 0.002);
+  EXPECT_NEAR(*number(rows[5].at("head_lead_engine_unit")), 0.076, 0.002);
   EXPECT_LT(*number(rows[5].at("head_cut_off_pct")), 20);
   // The link swings both ways and the die slips a little at every setting.
   for (const auto& row : rows) {
     EXPECT_LT(*number(row.at("link_angle_min_deg")), 0);
     EXPECT_GT(*number(row.at("link_angle_max_deg")), 0);
-    EXPECT_GT(*number(row.at("die_slip")), 0);
-    EXPECT_LT(*number(row.at("die_slip")), 2.5);  // less than the pin spacing
-    EXPECT_GT(*number(row.at("valve_travel")), 0);
+    EXPECT_GT(*number(row.at("die_slip_engine_unit")), 0);
+    EXPECT_LT(*number(row.at("die_slip_engine_unit")), 2.5);  // less than the pin spacing
+    EXPECT_GT(*number(row.at("valve_travel_engine_unit")), 0);
+  }
+  // The ports, 0.1875 wide, open wide in full gear with the valve running on
+  // past them; at mid-gear they open by little more than the lead.
+  const double port = sample_gears::model_locomotive().port_width;
+  for (const char* end : {"head", "crank"}) {
+    SCOPED_TRACE(end);
+    const std::string opening = std::string(end) + "_port_opening_engine_unit";
+    const std::string over = std::string(end) + "_over_travel_engine_unit";
+    for (size_t k : {0u, 10u}) {
+      EXPECT_EQ(number(rows[k].at(opening)), port);
+      EXPECT_GT(*number(rows[k].at(over)), 0.05);
+    }
+    EXPECT_NEAR(*number(rows[5].at(opening)), 0.076, 0.002);
+    EXPECT_EQ(number(rows[5].at(over)), 0.0);
   }
   EXPECT_EQ(folder_contents(dir.path()), before);
 }
@@ -168,9 +197,11 @@ TEST_F(ReportTest, TheEqualLeadSettingHasEqualLeadsAndTheAnglesAreTheirs) {
   const auto rows = rows_of(csv);
   const auto& at_15 = rows[45];
   ASSERT_EQ(number(at_15.at("setting_deg")), 15.0);
-  EXPECT_NEAR(*number(at_15.at("head_lead")), *number(at_15.at("crank_lead")), 1e-6);
+  EXPECT_NEAR(*number(at_15.at("head_lead_engine_unit")), *number(at_15.at("crank_lead_engine_unit")),
+              1e-6);
   // Elsewhere the reference of 15 degrees leaves them apart.
-  EXPECT_GT(std::fabs(*number(rows[0].at("head_lead")) - *number(rows[0].at("crank_lead"))), 0.1);
+  EXPECT_GT(std::fabs(*number(rows[0].at("head_lead_engine_unit")) - *number(rows[0].at("crank_lead_engine_unit"))),
+            0.1);
 }
 
 TEST_F(ReportTest, TheTableToReadWithALockedSetting) {

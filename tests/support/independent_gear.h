@@ -262,14 +262,28 @@ inline std::string results_text(const std::string &name, double arm_deg, const S
 // The valve events of a sweep found on the continuous motion rather than
 // the table: the crank angle at which the valve passes a lap, by scanning
 // in tenths of a degree from the first dead centre and bisecting, and the
-// piston there.
+// piston there. The leads are read on the dead centres themselves, the
+// positions where the piston stands at +R (the head end) and at -R.
 struct Events {
   // Per cylinder end (0 head, 1 crank end): percentages of the stroke from
   // that end's dead centre; empty where the valve never gets there.
   std::array<std::optional<double>, 2> admission, cut_off, release, compression;
+  // How far that end's port is open to steam with the piston on that end's
+  // dead centre (negative: still closed); NaN when the sweep has no
+  // position with the piston there.
   std::array<double, 2> lead{};
-  std::array<double, 2> opening{};  // largest port opening to steam (negative: never opens)
+  std::array<double, 2> opening{};       // largest travel past the lap towards that port (negative: never opens)
+  std::array<double, 2> port_opening{};  // the port uncovered at most: 0 up to the port width
+  std::array<double, 2> over_travel{};   // the travel beyond full port opening
 };
+
+// The position of a sweep with the piston at this displacement (to a
+// billionth of the stroke), if there is one.
+inline std::optional<int> position_with_piston_at(const Sweep &s, double piston, double crank_radius) {
+  for (int i = 0; i < 180; ++i)
+    if (std::fabs(s.positions[static_cast<size_t>(i)].piston - piston) <= 1e-9 * crank_radius) return i;
+  return std::nullopt;
+}
 
 inline Events events(const GearModel &g, const Sweep &s) {
   Events ev;
@@ -330,10 +344,13 @@ inline Events events(const GearModel &g, const Sweep &s) {
   ev.cut_off[1] = from_crank(crossing(-L, true));
   ev.release[1] = from_crank(crossing(E, true));
   ev.compression[1] = from_crank(crossing(E, false));
-  // Leads on the dead centres: the head end's when the crank has turned
-  // half a revolution, the crank end's at the start.
-  ev.lead[0] = std::fabs(s.positions[90].valve - s.reference) - L;
-  ev.lead[1] = std::fabs(s.positions[0].valve - s.reference) - L;
+  // On the head-end dead centre the head port is the next to open, as w
+  // rises past +L; on the crank-end one the crank port, as w falls past -L.
+  const auto w_of = [&](int i) { return w_sign * (s.positions[static_cast<size_t>(i)].valve - s.reference); };
+  const std::optional<int> head_centre = position_with_piston_at(s, R, R);
+  const std::optional<int> crank_centre = position_with_piston_at(s, -R, R);
+  ev.lead[0] = head_centre ? w_of(*head_centre) - L : std::nan("");
+  ev.lead[1] = crank_centre ? -w_of(*crank_centre) - L : std::nan("");
   double most = 0, least = 0;
   for (const Position &p : s.positions) {
     most = std::max(most, w_sign * (p.valve - s.reference));
@@ -341,6 +358,11 @@ inline Events events(const GearModel &g, const Sweep &s) {
   }
   ev.opening[0] = most - L;
   ev.opening[1] = -least - L;
+  for (int end : {0, 1}) {
+    const double past_lap = ev.opening[static_cast<size_t>(end)];
+    ev.port_opening[static_cast<size_t>(end)] = std::min(std::max(past_lap, 0.0), g.port_width);
+    ev.over_travel[static_cast<size_t>(end)] = std::max(past_lap - g.port_width, 0.0);
+  }
   return ev;
 }
 
