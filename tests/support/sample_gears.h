@@ -24,7 +24,7 @@ namespace sample_gears {
 // Mid-gear lies about 0.8 degrees below the horizontal. At 20 degrees
 // either way the cut-off is 78 to 80% at both ends, the lead 0.020 to 0.026
 // and the valve over-runs the port; at mid-gear the lead is about 0.076.
-// (tests/display/sample_engine_figures_test.cpp checks these figures.)
+// (tests/analysis/sample_engine_figures_test.cpp checks these figures.)
 inline GearModel model_locomotive() { return sample_engines::five_inch_gauge(); }
 
 // The full-size sample engine of 18 by 26 inches, in millimetres
