@@ -41,7 +41,8 @@
 //   lock on the arm's way to its setting (or a setting more than a turn from
 //   mid-gear) is a hanger fault at crank angle 0; one between position 179
 //   and the end of the turn is crank angle 360, all 180 positions solved.
-//   A rod that cannot reach at the root found is that rod's fault.
+//   Where the root the sweep comes at, in sub-steps too, lies beyond a
+//   rod's reach, it ends with that rod's fault.
 // - Roots are polished to about 1e-12 of the gear's size, so a result does
 //   not depend on where its search began.
 // - A SweepResult is some 45 KB: a thread with a small stack keeps its

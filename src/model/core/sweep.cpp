@@ -1,6 +1,7 @@
 // One sweep: the gear brought from mid-gear to its setting on crank position
-// 0, then turned position by position, each search starting from the
-// answers before it.
+// 0, then turned position by position and back to position 0, each search
+// starting from the answers before it, and followed between them in
+// sub-steps wherever it may lock there.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -247,7 +248,9 @@ class Sweeper {
   // The fold margin of the root the last search ended on.
   double margin_of_last_root() const { return last_slope_ * last_slope_; }
 
-  // What ends a way at a root the search ended on, none for a sound root.
+  // What a search's end means for the gear: none for a sound root, the
+  // rod's fault for a root beyond a rod's reach, hanger where there is no
+  // root.
   AssemblyFault fault_of(const BranchRoot& root) const {
     switch (root.end) {
       case BranchEnd::root:
@@ -262,12 +265,13 @@ class Sweeper {
   }
 
   // The way moved on from last to `to` (ecc and link the gear there),
-  // before being the place ahead of last. One search from start where the
-  // margin shows no fold on the way and the root comes out as foreseen;
-  // otherwise the way is sub-stepped, place(at, ecc, link) setting the
-  // gear between. A search at `to` that finds no root ends the way there:
-  // the gear locks on the way to `to`, wherever. On success before and last
-  // have moved on and the last evaluation was at the root at `to`.
+  // before being the place the way came to last from. One search from
+  // start where the margin shows no fold on the way and the root comes out
+  // as foreseen; otherwise the way is sub-stepped, place(at, ecc, link)
+  // setting the gear between. A search at `to` that finds no root ends the
+  // way there: the gear locks on the way to `to`, wherever. On success
+  // before and last have moved on and the last evaluation was at the root
+  // at `to`.
   template <class Place>
   AssemblyFault advance(Waypoint& before, Waypoint& last, double to, const EccentricPair& ecc,
                         const LinkGeometry& link, double start, const BranchSearch& how,
@@ -346,22 +350,6 @@ class Sweeper {
     }
   }
 
-  // A root the search ended on, judged: anything but a sound root is the
-  // failure of position i.
-  bool accept(const BranchRoot& root, int i) {
-    switch (root.end) {
-      case BranchEnd::root:
-        break;
-      case BranchEnd::not_finite:
-        return fail(AssemblyFault::not_finite, i);
-      case BranchEnd::merged:
-      case BranchEnd::exhausted:
-        return fail(AssemblyFault::hanger, i);
-    }
-    if (place_.fault != AssemblyFault::none) return fail(place_.fault, i);
-    return true;
-  }
-
   // Mid-gear on crank position 0 from the centred link, then the arm moved
   // to its setting a step at a time.
   bool reach_position_zero() {
@@ -390,7 +378,8 @@ class Sweeper {
     // Mid-gear itself, then the arm's way to its setting; the margin's
     // rate there from a place as far behind mid-gear as a step.
     const BranchRoot at_mid = search(ecc, link, centred, steps == 0 ? f_.polish : f_.arm_step);
-    if (!accept(at_mid, 0)) return false;
+    if (const AssemblyFault fault = fault_of(at_mid); fault != AssemblyFault::none)
+      return fail(fault, 0);
     Waypoint last{mid, at_mid.y, margin_of_last_root()};
     Waypoint before = last;
     auto place = [&](double phi, EccentricPair& at_ecc, LinkGeometry& at_link) {
