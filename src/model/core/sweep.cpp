@@ -132,7 +132,7 @@ class Sweeper {
     const int positions = std::clamp<int>(in_.positions, 1, crank_positions);
     if (!set_up()) return false;
     if (!reach_position_zero()) return false;
-    if (positions > 1 && !look_behind_position_zero()) return false;
+    if (positions > 1) look_behind_position_zero();
     for (int i = 1; i < positions; ++i) {
       if (!solve_position(i)) return false;
     }
@@ -411,16 +411,14 @@ class Sweeper {
   // The crank's way starts at position 0 with a place a position behind
   // it (the crank turned back), for the margin's rate and the first
   // prediction; without one the first step is sub-stepped.
-  bool look_behind_position_zero() {
+  void look_behind_position_zero() {
     crank_last_ = {0, y_[0], position_zero_margin_};
     crank_before_ = crank_last_;
     EccentricPair ecc;
     place_eccentrics_at(-crank_step_rad, ecc);
     const BranchRoot root = search(ecc, f_.link, y_[0], f_.arm_step);
-    if (fault_of(root) == AssemblyFault::not_finite) return fail(AssemblyFault::not_finite, 0);
     if (fault_of(root) == AssemblyFault::none)
       crank_before_ = {-crank_step_rad, root.y, margin_of_last_root()};
-    return true;
   }
 
   // Where position i's search starts: the answers of the positions before
