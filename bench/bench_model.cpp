@@ -310,7 +310,8 @@ void BM_core_sweep_near_lock_limit(benchmark::State& state, double beyond_deg) {
   SweepInput in;
   in.gear = g;
   in.mid_gear_angle = mid;
-  in.lifting_arm_angle = (beyond_deg < 0 ? lo : hi) * radians_per_degree + beyond_deg * radians_per_degree;
+  in.lifting_arm_angle =
+      (beyond_deg < 0 ? lo : hi) * radians_per_degree + beyond_deg * radians_per_degree;
   long long evaluations = 0;
   for (auto _ : state) {
     sweep(in, *result);
@@ -325,9 +326,9 @@ void BM_core_sweep_near_lock_limit(benchmark::State& state, double beyond_deg) {
       (static_cast<double>(state.iterations()) * std::max<int>(1, result->solved_positions));
 }
 
-BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, short_by_1e-5_deg, -1e-5)
+BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, short_by_1e - 5_deg, -1e-5)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, beyond_by_1e-5_deg, 1e-5)
+BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, beyond_by_1e - 5_deg, 1e-5)
     ->Unit(benchmark::kMicrosecond);
 
 // --- 61 settings at once ----------------------------------------------------

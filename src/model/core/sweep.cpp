@@ -312,7 +312,8 @@ class Sweeper {
       const double remaining = std::fabs(to - last.at);
       const double rate = sense * margin_rate(before, last);  // along the way
       double step = std::min(length, remaining);
-      if (rate < 0) step = std::min(step, std::max(fold_resolution_rad, sub_share * last.margin / -rate));
+      if (rate < 0)
+        step = std::min(step, std::max(fold_resolution_rad, sub_share * last.margin / -rate));
       if (remaining - step < fold_resolution_rad / 2) step = remaining;
       const bool at_end = step == remaining;
       const double at = at_end ? to : last.at + sense * step;
@@ -398,8 +399,8 @@ class Sweeper {
       const double phi = final_step ? setting + mid : mid + setting * j / steps;
       place_arm(g_, f_, phi, link);
       const double start = before.at != last.at ? 2 * last.y - before.y : last.y;
-      const AssemblyFault fault = advance(before, last, phi, ecc, link, start,
-                                          final_step ? f_.polish : f_.arm_step, place);
+      const AssemblyFault fault =
+          advance(before, last, phi, ecc, link, start, final_step ? f_.polish : f_.arm_step, place);
       if (fault != AssemblyFault::none) return fail(fault, 0);
     }
     f_.link.arm_x = link.arm_x;

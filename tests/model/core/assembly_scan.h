@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -204,8 +203,7 @@ class RootTracker {
   // The rising root in [lo, hi] (f(lo) < 0 <= f(hi)) by the Illinois
   // variant of false position, to a bracket narrower than tolerance. A lo
   // where the link cannot be built is no sign change by itself.
-  Found refine(double lo, double f_lo, double hi, double f_hi, double tolerance,
-               double& root_y) {
+  Found refine(double lo, double f_lo, double hi, double f_hi, double tolerance, double& root_y) {
     if (f_lo == -HUGE_VAL) {
       // Below lies a height where the link cannot be built: the misfit
       // changes sign before there only if it is negative at the last height
@@ -301,9 +299,7 @@ struct WayScan {
   bool decided = true;  // false: somewhere the misfit was not one hump
   long evaluations = 0;
 
-  bool all_close() const {
-    return std::find(closes.begin(), closes.end(), 0) == closes.end();
-  }
+  bool all_close() const { return std::find(closes.begin(), closes.end(), 0) == closes.end(); }
   // The first point from `from` on at which the gear does not assemble, or
   // -1 if there is none.
   int first_gap(size_t from = 0) const {
@@ -367,8 +363,7 @@ inline WayScan scan_arm(const GearModel& g, double sign, double mid_gear_angle, 
   for (int k = 0; k <= steps; ++k) {
     const double phi = k == steps ? mid_gear_angle + setting : mid_gear_angle + setting * k / steps;
     const bool polish = k == steps || k % polish_every == 0;
-    const Found f =
-        t.root_near(drive_at(g, 0, phi), y, (polish ? 1e-13 : 1e-9) * g.pin_spacing, y);
+    const Found f = t.root_near(drive_at(g, 0, phi), y, (polish ? 1e-13 : 1e-9) * g.pin_spacing, y);
     if (f == Found::undecided) w.decided = false;
     if (f == Found::none) y = t.top_y();
     w.y.push_back(y);

@@ -46,9 +46,7 @@ struct Case {
 ResidualValue hump(double y) { return {1 - (y - 1) * (y - 1), -2 * (y - 1)}; }
 // A hump whose top stands 1e-20 above zero: the two roots 1e-10 either side
 // of 1, closer than the tolerance.
-ResidualValue all_but_one_root(double y) {
-  return {1e-20 - (y - 1) * (y - 1), -2 * (y - 1)};
-}
+ResidualValue all_but_one_root(double y) { return {1e-20 - (y - 1) * (y - 1), -2 * (y - 1)}; }
 // Rising everywhere with the slope 0.1, but from -1 to +1 in a jump at 0.5:
 // the construction behind it changing its choice of point there.
 ResidualValue jump(double y) { return {(y < 0.5 ? -1.0 : 1.0) + 0.1 * (y - 0.5), 0.1}; }

@@ -5,8 +5,6 @@
 // are held against the tests' own account of where the gear assembles
 // (assembly_scan.h), which follows the gear in steps of 0.01 degree and
 // shares nothing with the sweep.
-#include "model/core/model_core.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +16,7 @@
 
 #include "assembly_scan.h"
 #include "model/core/angles.h"
+#include "model/core/model_core.h"
 #include "model/gear_family.h"
 
 namespace {
@@ -114,8 +113,8 @@ struct TurnTally {
 bool goes_round(const Case& c) {
   const WayScan arm = assembly_scan::scan_arm(c.gear, c.sign, c.mid, c.setting, fine_deg);
   if (!arm.all_close()) return false;
-  const WayScan turn = assembly_scan::scan_crank(c.gear, c.sign, c.arm(), c.direction,
-                                                 arm.y.back(), 0, 360, 0.1, 1 << 30, true);
+  const WayScan turn = assembly_scan::scan_crank(c.gear, c.sign, c.arm(), c.direction, arm.y.back(),
+                                                 0, 360, 0.1, 1 << 30, true);
   return turn.all_close();
 }
 
@@ -142,7 +141,8 @@ std::string misjudged_turn(const Case& c, const SweepResult& r, TurnTally& tally
   }
   if (r.solved_positions == 0) return "locked at crank 0, though the arm reaches its setting";
   const double y0 = arm.y.back();
-  if (!(std::fabs(r.motion.joint_y[0][top_pin] - y0) <= close)) return "position 0 is not the gear's";
+  if (!(std::fabs(r.motion.joint_y[0][top_pin] - y0) <= close))
+    return "position 0 is not the gear's";
 
   const WayScan turn = assembly_scan::scan_crank(g, c.sign, c.arm(), c.direction, y0, 0, 360,
                                                  fine_deg, fine_per_position);
@@ -184,7 +184,8 @@ std::string misjudged_turn(const Case& c, const SweepResult& r, TurnTally& tally
     ++tally.round;
     return "";
   }
-  if (!is_lock(r.failure.fault)) return std::string("fails: ") + assembly_fault_text(r.failure.fault);
+  if (!is_lock(r.failure.fault))
+    return std::string("fails: ") + assembly_fault_text(r.failure.fault);
   if (r.failure.crank_angle_deg != 2 * solved) return "the lock names another position";
   ++tally.locked;
   // The stretch that ends the turn starts after the last position solved
@@ -279,9 +280,8 @@ TEST(SweepNearTheLockLimit, ALockBetweenTheLastPositionAndTheTurnsEndIsCrankAngl
   const Case c = case_of(fg, -(hi + 1e-5), against);
   const WayScan arm = assembly_scan::scan_arm(c.gear, c.sign, c.mid, c.setting, fine_deg);
   ASSERT_TRUE(arm.all_close()) << c.name;
-  const WayScan turn = assembly_scan::scan_crank(c.gear, c.sign, c.arm(), c.direction,
-                                                 arm.y.back(), 0, 360, fine_deg,
-                                                 fine_per_position);
+  const WayScan turn = assembly_scan::scan_crank(c.gear, c.sign, c.arm(), c.direction, arm.y.back(),
+                                                 0, 360, fine_deg, fine_per_position);
   const std::vector<Gap> gaps = gaps_of(turn);
   ASSERT_FALSE(gaps.empty()) << c.name;
   ASSERT_GT(gaps.front().from * fine_deg, 358) << c.name << ": the window is not the one meant";
@@ -310,8 +310,8 @@ struct ArmTally {
 void check_arm_way(const gear_family::FamilyGear& fg, int side, ArmTally& tally) {
   const Case whole = case_of(fg, side * 90.0, crank_direction_for_setting(side));
   const GearModel& g = whole.gear;
-  const WayScan way = assembly_scan::scan_arm(g, whole.sign, whole.mid, whole.setting, fine_deg,
-                                              fine_per_position);
+  const WayScan way =
+      assembly_scan::scan_arm(g, whole.sign, whole.mid, whole.setting, fine_deg, fine_per_position);
   ASSERT_TRUE(way.decided) << whole.name;
   const std::vector<Gap> gaps = gaps_of(way);
   for (int s = side < 0 ? 2 : 0; s <= 90; s += 2) {
@@ -328,8 +328,7 @@ void check_arm_way(const gear_family::FamilyGear& fg, int side, ArmTally& tally)
       ++tally.reached;
       if (r->solved_positions == 0) {
         // Unless the sweep found a stretch narrower than the scan's step.
-        const WayScan finer =
-            assembly_scan::scan_arm(g, c.sign, c.mid, c.setting, finer_deg);
+        const WayScan finer = assembly_scan::scan_arm(g, c.sign, c.mid, c.setting, finer_deg);
         EXPECT_FALSE(finer.all_close())
             << c.name << ": locked at crank 0 (" << assembly_fault_text(r->failure.fault)
             << "), though the arm reaches its setting";
@@ -340,7 +339,8 @@ void check_arm_way(const gear_family::FamilyGear& fg, int side, ArmTally& tally)
     } else if (wide_before) {
       ++tally.locked;
       EXPECT_EQ(r->solved_positions, 0) << c.name << ": the arm cannot reach its setting";
-      EXPECT_TRUE(is_lock(r->failure.fault)) << c.name << ": " << assembly_fault_text(r->failure.fault);
+      EXPECT_TRUE(is_lock(r->failure.fault))
+          << c.name << ": " << assembly_fault_text(r->failure.fault);
       EXPECT_EQ(r->failure.crank_angle_deg, 0) << c.name;
     } else {
       ++tally.undecided;
@@ -348,7 +348,7 @@ void check_arm_way(const gear_family::FamilyGear& fg, int side, ArmTally& tally)
   }
 }
 
-GearModel gear_of(double conrod, double crank, double rod, double throw_, double advance,
+GearModel gear_of(double conrod, double crank, double rod, double ecc_throw, double advance,
                   double pin_to_slot, double weighshaft_dx, double weighshaft_dy, double arm,
                   double hanger, double spacing, double circ, double radial, int16_t admission,
                   int16_t rocker, double ratio) {
@@ -356,7 +356,7 @@ GearModel gear_of(double conrod, double crank, double rod, double throw_, double
   g.conrod_length = conrod;
   g.crank_radius = crank;
   g.ecc_rod_length = rod;
-  g.ecc_throw = throw_;
+  g.ecc_throw = ecc_throw;
   g.advance_deg = advance;
   g.pin_to_slot = pin_to_slot;
   g.weighshaft_dx = weighshaft_dx;
@@ -377,8 +377,8 @@ GearModel gear_of(double conrod, double crank, double rod, double throw_, double
 // search so far from the gear's root that it ends past the residual's
 // peak, and the sweep would call the gear locked though the arm reaches.
 GearModel long_arm_step_gear() {
-  return gear_of(15.84, 0.8339, 7.295, 0.3418, 27.51, 0.04827, 8.075, 1.76, 5.229, 4.174, 2.653,
-                 0, 0.397, -1, 1, 0.8386);
+  return gear_of(15.84, 0.8339, 7.295, 0.3418, 27.51, 0.04827, 8.075, 1.76, 5.229, 4.174, 2.653, 0,
+                 0.397, -1, 1, 0.8386);
 }
 
 // A full-size gear whose top rod, the arm lowered 80 degrees, stands all
@@ -386,8 +386,8 @@ GearModel long_arm_step_gear() {
 // the rod's reach, and a search that comes at it from too far lands beyond
 // the reach, where the rod would have to stretch.
 GearModel straight_rod_gear() {
-  return gear_of(1059, 245.7, 776.7, 73.19, 20.96, 19.67, 382.7, 704.5, 948.4, 781.5, 570.4,
-                 39.89, -9.079, -1, 0, 1);
+  return gear_of(1059, 245.7, 776.7, 73.19, 20.96, 19.67, 382.7, 704.5, 948.4, 781.5, 570.4, 39.89,
+                 -9.079, -1, 0, 1);
 }
 
 // The family's gears, every dimension but the valve's moved by up to 40
@@ -397,10 +397,10 @@ std::vector<gear_family::FamilyGear> perturbed_family(int count) {
   std::vector<gear_family::FamilyGear> out;
   for (gear_family::FamilyGear fg : gear_family::gears(count)) {
     GearModel& g = fg.gear;
-    for (double* v : {&g.conrod_length, &g.crank_radius, &g.ecc_rod_length, &g.ecc_throw,
-                      &g.advance_deg, &g.pin_to_slot, &g.weighshaft_dx, &g.weighshaft_dy,
-                      &g.lifting_arm_radius, &g.hanger_length, &g.pin_spacing,
-                      &g.lifting_pin_circ, &g.lifting_pin_radial})
+    for (double* v :
+         {&g.conrod_length, &g.crank_radius, &g.ecc_rod_length, &g.ecc_throw, &g.advance_deg,
+          &g.pin_to_slot, &g.weighshaft_dx, &g.weighshaft_dy, &g.lifting_arm_radius,
+          &g.hanger_length, &g.pin_spacing, &g.lifting_pin_circ, &g.lifting_pin_radial})
       *v *= d.uniform(0.6, 1.4);
     if (find_mid_gear_angle(g).fault != AssemblyFault::none) continue;
     fg.name += "_perturbed";
