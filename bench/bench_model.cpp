@@ -326,9 +326,9 @@ void BM_core_sweep_near_lock_limit(benchmark::State& state, double beyond_deg) {
       (static_cast<double>(state.iterations()) * std::max<int>(1, result->solved_positions));
 }
 
-BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, short_by_1e - 5_deg, -1e-5)
+BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, just_short_of_it, -1e-5)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, beyond_by_1e - 5_deg, 1e-5)
+BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, just_beyond_it, 1e-5)
     ->Unit(benchmark::kMicrosecond);
 
 // --- 61 settings at once ----------------------------------------------------
