@@ -2,7 +2,8 @@
 // first written down: angles through atan, acos, sin and cos, the secant
 // started afresh at every position from the two heights of the centred
 // chord) against the model core on the same gear in the same process; the
-// residual evaluations each needs per position; 61 settings through the
+// residual evaluations each needs per position; the core near a lock limit,
+// where it follows the gear between positions; 61 settings through the
 // core on every hardware thread and on two; how often the baseline's
 // answer is another assembly than the gear's own, over a family of
 // realistic gears; and the program's own sweep into a pass's solution.
@@ -282,6 +283,53 @@ void BM_core_over_baseline(benchmark::State& state, GearModel gear, double arm_d
 
 LW_BOTH(full_size_15deg, sample_gears::full_size(), 15.0);
 LW_BOTH(model_locomotive_15deg, sample_gears::model_locomotive(), 15.0);
+
+// --- Near the lock limit ----------------------------------------------------
+
+// A gear of the family (the seventh, which locks when lowered some 41
+// degrees) 1e-5 degree short of its lock limit, where it goes round with
+// the residual's slope at the root all but zero near crank 197.7 degrees,
+// and 1e-5 degree beyond it, where it cannot be put together from 197.64
+// to 197.87 degrees, between two table positions: the sweeps that follow
+// the gear between positions. The limit is the core's own, by bisection on
+// the setting.
+void BM_core_sweep_near_lock_limit(benchmark::State& state, double beyond_deg) {
+  const GearModel g = gear_family::gears(7)[6].gear;
+  const double mid = find_mid_gear_angle(g).angle;
+  auto result = std::make_unique<SweepResult>();
+  auto goes_round = [&](double arm_deg) {
+    SweepInput in;
+    in.gear = g;
+    in.mid_gear_angle = mid;
+    in.lifting_arm_angle = arm_deg * radians_per_degree;
+    return sweep(in, *result);
+  };
+  double lo = 30, hi = 50;
+  if (!goes_round(lo) || goes_round(hi)) state.SkipWithError("no lock limit between 30 and 50");
+  while (hi - lo > 1e-9) (goes_round(0.5 * (lo + hi)) ? lo : hi) = 0.5 * (lo + hi);
+  SweepInput in;
+  in.gear = g;
+  in.mid_gear_angle = mid;
+  in.lifting_arm_angle =
+      (beyond_deg < 0 ? lo : hi) * radians_per_degree + beyond_deg * radians_per_degree;
+  long long evaluations = 0;
+  for (auto _ : state) {
+    sweep(in, *result);
+    evaluations += result->residual_evaluations;
+    benchmark::DoNotOptimize(result->motion.valve_motion.data());
+    benchmark::ClobberMemory();
+  }
+  if (result->ok() != (beyond_deg < 0)) state.SkipWithError("not the outcome the setting is for");
+  state.counters["solved_positions"] = result->solved_positions;
+  state.counters["residuals_per_position"] =
+      static_cast<double>(evaluations) /
+      (static_cast<double>(state.iterations()) * std::max<int>(1, result->solved_positions));
+}
+
+BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, just_short_of_it, -1e-5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_core_sweep_near_lock_limit, just_beyond_it, 1e-5)
+    ->Unit(benchmark::kMicrosecond);
 
 // --- 61 settings at once ----------------------------------------------------
 

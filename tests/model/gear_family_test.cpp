@@ -3,10 +3,11 @@
 // the gear's lengths, is the gear as built (the hanger residual rising
 // through its root the way it rises at mid-gear on crank 0, not the mirror
 // assembly with the hanger turned over), and lies next to its neighbours;
-// every pass either succeeds or ends with the hanger message at the crank
-// angle where the gear locks. Position 0 is checked against a search of
-// the test's own that brings the arm from mid-gear a degree at a time, and
-// a lock against a scan of the residual where the gear would have to be.
+// every pass either succeeds or ends with the hanger message at the table
+// position at or after the crank angle where the gear locks. Position 0 is
+// checked against a search of the test's own that brings the arm from
+// mid-gear a degree at a time, and a lock against a scan of the residual
+// where the gear would have to be.
 #include "gear_family.h"
 #include "model/core/angles.h"
 
@@ -338,10 +339,11 @@ TEST_F(GearFamily, EveryPassIsTheGearAsBuiltOrEndsWhereTheGearLocks) {
       EXPECT_LE(worst_step, 1.0) << step_what;
       if (ok) continue;
 
-      // A failure: the hanger, at the first position not solved, and there
-      // the gear really cannot go on: near where the last position had the
-      // link, the hanger falls short everywhere (its two roots, the gear's
-      // own and the mirror's, have merged and gone).
+      // A failure: the hanger, at the first position not solved, and the
+      // gear really cannot go on: there, or at a crank angle between it and
+      // the last position solved (0.01 degree apart), near where the last
+      // position had the link, the hanger falls short everywhere (its two
+      // roots, the gear's own and the mirror's, have merged and gone).
       ++tally.locked;
       EXPECT_EQ(r.failure.fault, AssemblyFault::hanger) << assembly_fault_text(r.failure.fault);
       EXPECT_EQ(r.failure.crank_angle_deg, 2 * solved);
@@ -349,15 +351,21 @@ TEST_F(GearFamily, EveryPassIsTheGearAsBuiltOrEndsWhereTheGearLocks) {
         ++tally.locked_at_zero;
         continue;  // the test's own search has failed too, above
       }
-      const Frame f =
-          frame_at(r.gear, in.direction * crank_step * solved, mid.angle + in.lifting_arm_angle);
       const double from = m.joint_y[solved - 1][top_pin];
       const double window = bounds.link_pin;
-      double highest = -HUGE_VAL;
-      for (double y = from - window; y <= from + window; y += window / 200)
-        highest = std::max(highest, hanger_misfit(r.gear, f, y));
-      EXPECT_LT(highest, 0) << "locked at " << r.failure.crank_angle_deg
-                            << " deg, yet the hanger closes near the last position";
+      auto short_everywhere = [&](double crank_angle) {
+        const Frame f =
+            frame_at(r.gear, in.direction * crank_angle, mid.angle + in.lifting_arm_angle);
+        double highest = -HUGE_VAL;
+        for (double y = from - window; y <= from + window; y += window / 200)
+          highest = std::max(highest, hanger_misfit(r.gear, f, y));
+        return highest < 0;
+      };
+      bool locked_there = short_everywhere(crank_step * solved);
+      for (int k = 1; !locked_there && k < 200; ++k)
+        locked_there = short_everywhere(crank_step * (solved - 1 + k / 200.0));
+      EXPECT_TRUE(locked_there) << "locked at " << r.failure.crank_angle_deg
+                                << " deg, yet the hanger closes near the last position";
     }
   }
   // The family exercises the locks as well as the free-running gears.

@@ -26,7 +26,8 @@ struct ResidualValue {
 
 enum class BranchEnd : int16_t {
   root,        // found: the last evaluation was at the root returned
-  merged,      // no root on this branch here: the two roots have merged and gone
+  merged,      // no root on this branch here: the two roots have merged and gone (or the
+               // residual jumps across zero with no root between)
   not_finite,  // the residual gave a value that is not a finite number
   exhausted,   // no answer within the evaluations allowed
 };
@@ -95,13 +96,20 @@ BranchRoot follow_branch(Residual&& residual, double start, const BranchSearch& 
       // A negative point below a positive one: a rising root lies between.
       if (!(hi - lo > how.tolerance)) {
         // Narrower than the tolerance without a Newton step that small: the
-        // slope here is all but flat, the two roots all but one.
-        if (df > 0 && (u == lo || u == hi)) return at(u, BranchEnd::root, n);
+        // slope here is all but flat, the two roots all but one. Or the
+        // residual jumps across zero here (the link's construction taking
+        // another of its points), and a point of the bracket misses by far
+        // more than any slope could carry across it: no root at all.
+        auto closes = [&](double at_f, double at_df) {
+          return std::fabs(at_f) <= 2 * how.tolerance * (1 + std::fabs(at_df));
+        };
+        if (df > 0 && (u == lo || u == hi) && closes(f, df)) return at(u, BranchEnd::root, n);
         next = 0.5 * (lo + hi);
         const ResidualValue last = residual(s * next);
         if (!std::isfinite(last.f) || !std::isfinite(last.df))
           return at(next, BranchEnd::not_finite, n + 1);
-        return at(next, s * last.df > 0 ? BranchEnd::root : BranchEnd::merged, n + 1);
+        const bool rising_root = s * last.df > 0 && closes(last.f, last.df);
+        return at(next, rising_root ? BranchEnd::root : BranchEnd::merged, n + 1);
       }
       if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
     } else if (!std::isnan(lo) && !std::isnan(right) && lo < right) {

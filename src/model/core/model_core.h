@@ -26,14 +26,23 @@
 //   half the pin spacing above the line of stroke) with the arm at mid-gear,
 //   then the arm stepped to its setting in steps of at most 2 degrees, each
 //   starting from the last answer. Every later position starts from the
-//   answers before it. At every position the hanger residual's slope at the
+//   answers before it, and a whole turn goes on from position 179 to
+//   position 0 again. At every position the hanger residual's slope at the
 //   root must have the sign it has at mid-gear on crank position 0: the
 //   other root of the residual is a mirror assembly (the hanger turned over)
 //   that closes just as exactly, and is never returned. Where the gear locks
 //   (the two roots merge, so the hanger cannot reach past that crank angle)
-//   the sweep ends with AssemblyFault::hanger at that angle; a lock on the
-//   arm's way to its setting (or a setting more than a turn from mid-gear)
-//   is a hanger fault at crank angle 0.
+//   the sweep ends with AssemblyFault::hanger at the position at or after
+//   the lock. The gear is followed between positions too: where the
+//   residual's slope at the root heads for zero (a lock may lie between) the
+//   crank is sub-stepped until the lock is found or ruled out, to 0.005
+//   degree, so a lock that lets the gear be put together again before the
+//   next position still ends the sweep; the arm's way gets the same care. A
+//   lock on the arm's way to its setting (or a setting more than a turn from
+//   mid-gear) is a hanger fault at crank angle 0; one between position 179
+//   and the end of the turn is crank angle 360, all 180 positions solved.
+//   Where the root the sweep comes at, in sub-steps too, lies beyond a
+//   rod's reach, it ends with that rod's fault.
 // - Roots are polished to about 1e-12 of the gear's size, so a result does
 //   not depend on where its search began.
 // - A SweepResult is some 45 KB: a thread with a small stack keeps its
@@ -117,14 +126,16 @@ constexpr int16_t crank_direction_for_setting(double lifting_arm_angle) noexcept
 
 struct SweepFailure {
   AssemblyFault fault = AssemblyFault::none;
-  // 2 x the position that failed; 0 also for a failure on the way to position 0.
+  // 2 x the position that failed; 0 also for a failure on the way to
+  // position 0, 360 for one on the way from position 179 back to it.
   int crank_angle_deg = 0;
 };
 
 // One sweep's answer. On success positions 0 .. positions-1 are solved; a
 // whole turn (180 positions) also gets entry 180 as a copy of entry 0, the
 // cycle closed. On failure positions 0 .. solved_positions-1 are solved and
-// the rest of the table is unspecified. Joint 12 is never written.
+// the rest of the table (entry 180 too) is unspecified. Joint 12 is never
+// written.
 struct SweepResult {
   MotionTable motion;         // valve unshifted: no valve reference applied
   GearModel gear;             // the input's, rocker type 0 made 1 with ratio 1.0

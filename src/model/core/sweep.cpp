@@ -1,6 +1,7 @@
 // One sweep: the gear brought from mid-gear to its setting on crank position
-// 0, then turned position by position, each search starting from the
-// answers before it.
+// 0, then turned position by position and back to position 0, each search
+// starting from the answers before it, and followed between them in
+// sub-steps wherever it may lock there.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +18,28 @@ namespace {
 // The lifting arm is brought from mid-gear to its setting in steps of at
 // most this much, each search starting from the last answer.
 constexpr double arm_step_limit_rad = 2 * pi / 180;
+constexpr double crank_step_rad = pi / 90;  // between table positions
+
+// Folds. Where the gear locks, its root and the mirror's merge: the
+// residual is a hump whose top has sunk to zero. Near there the hump of
+// height H and curvature c crosses zero at the gear's root with the slope
+// sqrt(4 c H), so the slope's square, the fold margin, falls to zero with
+// H and, H being smooth in the angles, about linearly. A lock can lie
+// between two solved places with a root at both (the hump sinking below
+// zero and rising again between them), and a search at the second finds
+// the root that rises again. So a step is taken in one search only where
+// the margin, carried on at its rate from the last two places, keeps more
+// than screen_share of itself at the step's end (for a margin that falls
+// ever more slowly, as a sunken top between two places makes it, that
+// forecast is low, so the sunken top is seen), and where the margin found
+// there keeps more than forecast_share of the forecast. Elsewhere the way
+// is sub-stepped, each sub-step letting the margin fall by at most
+// sub_share of itself at its rate, down to fold_resolution_rad: a sub-step
+// of that size with no root beyond it is the lock.
+constexpr double screen_share = 0.5;
+constexpr double forecast_share = 0.5;
+constexpr double sub_share = 0.25;
+constexpr double fold_resolution_rad = 0.005 * pi / 180;
 // Roots are polished to this share of the link's size; the arm's
 // intermediate steps only need to start the next search well.
 constexpr double polish_share = 1e-12;
@@ -70,6 +93,24 @@ struct SweepFrame {
   BranchSearch arm_step;
 };
 
+// A solved place on one of the two ways the sweep follows the gear (the
+// arm from mid-gear to its setting on crank position 0, then the crank
+// turning): how far along the way (the arm's or the crank's angle,
+// radians), the top pin's height there and the fold margin (the square of
+// the residual's slope at the root).
+struct Waypoint {
+  double at = 0;
+  double y = 0;
+  double margin = 0;
+};
+
+// The margin's rate along the way from `before` to `last`; 0 where there is
+// no place before the last.
+double margin_rate(const Waypoint& before, const Waypoint& last) {
+  const double run = last.at - before.at;
+  return run != 0 ? (last.margin - before.margin) / run : 0;
+}
+
 void place_arm(const GearModel& g, const SweepFrame& f, double phi, LinkGeometry& link) {
   link.arm_x = g.weighshaft_dx + f.arm_side * g.lifting_arm_radius * std::cos(phi);
   link.arm_y = g.weighshaft_dy - g.lifting_arm_radius * std::sin(phi);
@@ -91,10 +132,14 @@ class Sweeper {
     const int positions = std::clamp<int>(in_.positions, 1, crank_positions);
     if (!set_up()) return false;
     if (!reach_position_zero()) return false;
+    if (positions > 1) look_behind_position_zero();
     for (int i = 1; i < positions; ++i) {
-      if (!solve_position(i, predict(i))) return false;
+      if (!solve_position(i)) return false;
     }
-    if (positions == crank_positions) close_cycle();
+    if (positions == crank_positions) {
+      if (!return_to_position_zero()) return false;
+      close_cycle();
+    }
     return true;
   }
 
@@ -155,12 +200,21 @@ class Sweeper {
     const double s = in_.direction < 0 ? -a.s[i] : a.s[i];
     const double r = g_.crank_radius;
     const double L = g_.conrod_length;
-    const double t = g_.ecc_throw;
     cpx_ = f_.crank_sign * r * c;
     cpy_ = -f_.crank_sign * r * s;
     const double rod_reach = L * L - cpy_ * cpy_;
     if (rod_reach < 0) return fail(AssemblyFault::connecting_rod, i);
     chx_ = cpx_ + std::sqrt(rod_reach);
+    place_eccentrics(c, s, ecc);
+    if (!all_finite({cpx_, cpy_, chx_, chx_ - L, ecc.top_x, ecc.top_y, ecc.bottom_x, ecc.bottom_y}))
+      return fail(AssemblyFault::not_finite, i);
+    return true;
+  }
+
+  // The eccentrics with the crank at the angle of cosine c and sine s, the
+  // direction applied.
+  void place_eccentrics(double c, double s, EccentricPair& ecc) const {
+    const double t = g_.ecc_throw;
     // sin and cos of the crank angle plus and minus the advance.
     const double sp = s * f_.cos_advance + c * f_.sin_advance;
     const double cp = c * f_.cos_advance - s * f_.sin_advance;
@@ -170,33 +224,131 @@ class Sweeper {
     ecc.top_y = t * cp;
     ecc.bottom_x = -t * sm;
     ecc.bottom_y = -t * cm;
-    if (!all_finite({cpx_, cpy_, chx_, chx_ - L, ecc.top_x, ecc.top_y, ecc.bottom_x, ecc.bottom_y}))
-      return fail(AssemblyFault::not_finite, i);
-    return true;
+  }
+
+  // The eccentrics at a crank angle between table positions (radians
+  // turned, the direction not yet applied).
+  void place_eccentrics_at(double angle, EccentricPair& ecc) const {
+    const double s = std::sin(angle);
+    place_eccentrics(std::cos(angle), in_.direction < 0 ? -s : s, ecc);
   }
 
   BranchRoot search(const EccentricPair& ecc, const LinkGeometry& link, double start,
                     const BranchSearch& how) {
-    auto residual = [&](double y) { return hanger_closure(link, ecc, y, place_); };
+    auto residual = [&](double y) {
+      const ResidualValue v = hanger_closure(link, ecc, y, place_);
+      last_slope_ = v.df;
+      return v;
+    };
     const BranchRoot root = follow_branch(residual, start, how);
     out_.residual_evaluations += root.evaluations;
     return root;
   }
 
-  // A root the search ended on, judged: anything but a sound root is the
-  // failure of position i.
-  bool accept(const BranchRoot& root, int i) {
+  // The fold margin of the root the last search ended on.
+  double margin_of_last_root() const { return last_slope_ * last_slope_; }
+
+  // What a search's end means for the gear: none for a sound root, the
+  // rod's fault for a root beyond a rod's reach, hanger where there is no
+  // root.
+  AssemblyFault fault_of(const BranchRoot& root) const {
     switch (root.end) {
       case BranchEnd::root:
-        break;
+        return place_.fault;
       case BranchEnd::not_finite:
-        return fail(AssemblyFault::not_finite, i);
+        return AssemblyFault::not_finite;
       case BranchEnd::merged:
       case BranchEnd::exhausted:
-        return fail(AssemblyFault::hanger, i);
+        break;
     }
-    if (place_.fault != AssemblyFault::none) return fail(place_.fault, i);
-    return true;
+    return AssemblyFault::hanger;
+  }
+
+  // The way moved on from last to `to` (ecc and link the gear there),
+  // before being the place the way came to last from. One search from
+  // start where the margin shows no fold on the way and the root comes out
+  // as foreseen; otherwise the way is sub-stepped, place(at, ecc, link)
+  // setting the gear between. A search at `to` that finds no root ends the
+  // way there: the gear locks on the way to `to`, wherever. On success
+  // before and last have moved on and the last evaluation was at the root
+  // at `to`.
+  template <class Place>
+  AssemblyFault advance(Waypoint& before, Waypoint& last, double to, const EccentricPair& ecc,
+                        const LinkGeometry& link, double start, const BranchSearch& how,
+                        Place&& place) {
+    const double rate = margin_rate(before, last);
+    const double forecast = last.margin + rate * (to - last.at);
+    if (before.at != last.at && forecast > screen_share * last.margin) {
+      const BranchRoot root = search(ecc, link, start, how);
+      const AssemblyFault fault = fault_of(root);
+      // A root where a rod cannot reach may stand in for one just within
+      // its reach (the rod all but straight along the link's way): the
+      // sub-steps come at it from nearer.
+      const bool rod = fault == AssemblyFault::top_rod || fault == AssemblyFault::bottom_rod;
+      if (fault != AssemblyFault::none && !rod) return fault;
+      const double margin = margin_of_last_root();
+      if (!rod && margin > forecast_share * forecast) {
+        before = last;
+        last = {to, root.y, margin};
+        return AssemblyFault::none;
+      }
+    }
+    return sub_step(before, last, to, ecc, link, how, place);
+  }
+
+  // From last to `to` in sub-steps, each short enough that the margin at
+  // its rate keeps most of itself, each search starting from the line
+  // through the last two places. A sub-step with no sound root beyond it,
+  // or with a margin far below its forecast, is taken again at half its
+  // length; at fold_resolution_rad it ends the way.
+  template <class Place>
+  AssemblyFault sub_step(Waypoint& before, Waypoint& last, double to, const EccentricPair& to_ecc,
+                         const LinkGeometry& to_link, const BranchSearch& how, Place&& place) {
+    const double sense = to > last.at ? 1.0 : -1.0;
+    double length = std::fabs(to - last.at) / 4;
+    EccentricPair ecc;
+    LinkGeometry link = to_link;
+    for (;;) {
+      const double remaining = std::fabs(to - last.at);
+      const double rate = sense * margin_rate(before, last);  // along the way
+      double step = std::min(length, remaining);
+      if (rate < 0)
+        step = std::min(step, std::max(fold_resolution_rad, sub_share * last.margin / -rate));
+      if (remaining - step < fold_resolution_rad / 2) step = remaining;
+      const bool at_end = step == remaining;
+      const double at = at_end ? to : last.at + sense * step;
+      if (at_end) {
+        ecc = to_ecc;
+        link = to_link;
+      } else {
+        place(at, ecc, link);
+      }
+      // Along the line through the last two places, no farther than a
+      // search may step at once.
+      double start = last.y;
+      if (before.at != last.at) {
+        const double move = (last.y - before.y) / (last.at - before.at) * (at - last.at);
+        start += std::clamp(move, -f_.polish.max_step, f_.polish.max_step);
+      }
+      const BranchRoot root = search(ecc, link, start, at_end ? how : f_.arm_step);
+      const AssemblyFault fault = fault_of(root);
+      if (fault == AssemblyFault::not_finite) return fault;
+      const double margin = margin_of_last_root();
+      const double forecast = last.margin + rate * step;
+      const bool finest = step <= fold_resolution_rad * (1 + 1e-9);
+      if (fault != AssemblyFault::none || !(margin > forecast_share * forecast)) {
+        if (finest) {
+          if (fault != AssemblyFault::none) return fault;
+        } else {
+          length = step / 2;
+          continue;
+        }
+      }
+      before = last;
+      last = {at, root.y, margin};
+      if (at_end) return AssemblyFault::none;
+      length = 2 * step;
+    }
   }
 
   // Mid-gear on crank position 0 from the centred link, then the arm moved
@@ -224,36 +376,90 @@ class Sweeper {
     f_.branch_sign = at_centre.df > 0 ? 1.0 : -1.0;
     f_.polish.sign = f_.arm_step.sign = f_.branch_sign;
 
-    double before = centred;
-    double last = centred;
-    for (int j = 0; j <= steps; ++j) {
+    // Mid-gear itself, then the arm's way to its setting; the margin's
+    // rate there from a place as far behind mid-gear as a step.
+    const BranchRoot at_mid = search(ecc, link, centred, steps == 0 ? f_.polish : f_.arm_step);
+    if (const AssemblyFault fault = fault_of(at_mid); fault != AssemblyFault::none)
+      return fail(fault, 0);
+    Waypoint last{mid, at_mid.y, margin_of_last_root()};
+    Waypoint before = last;
+    auto place = [&](double phi, EccentricPair& at_ecc, LinkGeometry& at_link) {
+      at_ecc = ecc;
+      place_arm(g_, f_, phi, at_link);
+    };
+    if (steps > 0) {
+      const double behind = mid - setting / steps;
+      place_arm(g_, f_, behind, link);
+      const BranchRoot root = search(ecc, link, last.y, f_.arm_step);
+      if (fault_of(root) == AssemblyFault::none) before = {behind, root.y, margin_of_last_root()};
+    }
+    for (int j = 1; j <= steps; ++j) {
       const bool final_step = j == steps;
       // The last step is the setting itself, as every position uses it.
       const double phi = final_step ? setting + mid : mid + setting * j / steps;
       place_arm(g_, f_, phi, link);
-      const double start = j >= 2 ? 2 * last - before : last;
-      const BranchRoot root = search(ecc, link, start, final_step ? f_.polish : f_.arm_step);
-      if (!accept(root, 0)) return false;
-      before = last;
-      last = root.y;
+      const double start = before.at != last.at ? 2 * last.y - before.y : last.y;
+      const AssemblyFault fault =
+          advance(before, last, phi, ecc, link, start, final_step ? f_.polish : f_.arm_step, place);
+      if (fault != AssemblyFault::none) return fail(fault, 0);
     }
     f_.link.arm_x = link.arm_x;
     f_.link.arm_y = link.arm_y;
-    return store(0, ecc, last);
+    position_zero_margin_ = last.margin;
+    return store(0, ecc, last.y);
   }
 
+  // The crank's way starts at position 0 with a place a position behind
+  // it (the crank turned back), for the margin's rate and the first
+  // prediction; without one the first step is sub-stepped.
+  void look_behind_position_zero() {
+    crank_last_ = {0, y_[0], position_zero_margin_};
+    crank_before_ = crank_last_;
+    EccentricPair ecc;
+    place_eccentrics_at(-crank_step_rad, ecc);
+    const BranchRoot root = search(ecc, f_.link, y_[0], f_.arm_step);
+    if (fault_of(root) == AssemblyFault::none)
+      crank_before_ = {-crank_step_rad, root.y, margin_of_last_root()};
+  }
+
+  // Where position i's search starts: the answers of the positions before
+  // carried on, from the place behind position 0 while there are too few.
   double predict(int i) const {
-    if (i == 1) return y_[0];
+    if (i >= 3) return 3 * y_[i - 1] - 3 * y_[i - 2] + y_[i - 3];
     if (i == 2) return 2 * y_[1] - y_[0];
-    return 3 * y_[i - 1] - 3 * y_[i - 2] + y_[i - 3];
+    return crank_before_.at != crank_last_.at ? 2 * y_[0] - crank_before_.y : y_[0];
   }
 
-  bool solve_position(int i, double start) {
+  // A whole turn ends where it began: the crank's way followed on from the
+  // last position to position 0 again, as far as any other step, must find
+  // the gear there as position 0 has it. A lock on the way is the failure of
+  // position 180 (crank angle 360), entry 180 being position 0 again.
+  bool return_to_position_zero() {
+    EccentricPair ecc;
+    place_eccentrics(1, 0, ecc);
+    auto place = [&](double angle, EccentricPair& at_ecc, LinkGeometry&) {
+      place_eccentrics_at(angle, at_ecc);
+    };
+    const AssemblyFault fault =
+        advance(crank_before_, crank_last_, crank_positions * crank_step_rad, ecc, f_.link,
+                predict(crank_positions), f_.polish, place);
+    if (fault != AssemblyFault::none) return fail(fault, crank_positions);
+    // Another assembly would stand a good part of a pin spacing away.
+    if (!(std::fabs(crank_last_.y - y_[0]) <= f_.arm_step.tolerance * 10))
+      return fail(AssemblyFault::hanger, crank_positions);
+    return true;
+  }
+
+  bool solve_position(int i) {
     EccentricPair ecc;
     if (!place_crank(i, ecc)) return false;
-    const BranchRoot root = search(ecc, f_.link, start, f_.polish);
-    if (!accept(root, i)) return false;
-    return store(i, ecc, root.y);
+    auto place = [&](double angle, EccentricPair& at_ecc, LinkGeometry&) {
+      place_eccentrics_at(angle, at_ecc);
+    };
+    const AssemblyFault fault = advance(crank_before_, crank_last_, i * crank_step_rad, ecc,
+                                        f_.link, predict(i), f_.polish, place);
+    if (fault != AssemblyFault::none) return fail(fault, i);
+    return store(i, ecc, crank_last_.y);
   }
 
   // The joints, piston and valve of position i from the link the last
@@ -350,6 +556,9 @@ class Sweeper {
   double cpx_ = 0, cpy_ = 0, chx_ = 0;
   double lean_min_ = 0, lean_max_ = 0;  // start at 0: the extremes include 0
   std::array<double, crank_positions> y_{};
+  double last_slope_ = 0;  // the residual's slope at the last evaluation
+  double position_zero_margin_ = 0;
+  Waypoint crank_before_, crank_last_;  // the crank's way: the last two places
 };
 
 }  // namespace
