@@ -17,7 +17,7 @@
 #include "assembly_scan.h"
 #include "model/core/angles.h"
 #include "model/core/model_core.h"
-#include "model/gear_family.h"
+#include "model/core/gear_family.h"
 
 namespace {
 

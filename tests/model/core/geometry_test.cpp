@@ -8,7 +8,7 @@
 
 #include "model/core/angles.h"
 #include "model/core/geometry.h"
-#include "model_fixture.h"
+#include "model/model_fixture.h"
 
 namespace {
 

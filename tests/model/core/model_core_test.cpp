@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "model_fixture.h"
+#include "model/model_fixture.h"
 #include "support/sample_gears.h"
 
 // Every allocation of this test program is counted, so a test can see that
