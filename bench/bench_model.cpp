@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/model/gear_family.h"
+#include "../tests/model/core/gear_family.h"
 #include "../tests/support/sample_gears.h"
 #include "model/core/angles.h"
 #include "model/core/model_core.h"

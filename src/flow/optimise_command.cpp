@@ -68,7 +68,6 @@ constexpr const char* optimise_usage =
     "not assemble over the range or no gear meets the constraints; 2 for a bad\n"
     "command line. The file is changed only with status 0.\n";
 
-constexpr const char* data_file = "lkw_data.dat";
 constexpr NotchingRange default_angles{-25, 25, 5};
 constexpr size_t max_name_length = 15;  // as the name field of the dialogs takes it
 constexpr unsigned max_threads = 1024;
@@ -92,11 +91,6 @@ struct Options {
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "linkwright: %s\n\n%s", message.c_str(), optimise_usage);
   return 2;
-}
-
-int failure(const std::string& message) {
-  std::fprintf(stderr, "linkwright: %s\n", message.c_str());
-  return 1;
 }
 
 // A whole number of digits only, at most limit.
@@ -468,21 +462,17 @@ int run_optimise_command(int argc, char** argv) {
   Options o;
   if (const int status = parse_options(argc, argv, o); status != 0) return status;
 
-  std::string read_failure;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file, read_failure);
-  if (!records) return failure(read_failure);
-  const std::optional<EngineRecord> engine = select_stored_engine(*records, o.name.c_str());
-  if (!engine) {
-    if (records->empty()) return failure(std::string(data_file) + " holds no engines");
-    return failure("no engine in " + std::string(data_file) + " matches \"" + o.name + "\"; the engines there are " +
-                   listed_names(*records));
-  }
+  std::string why;
+  const std::optional<StoredEngine> chosen = stored_engine(o.name, why);
+  if (!chosen) return failure(why);
+  const std::vector<EngineRecord>* records = &chosen->records;
+  const EngineRecord* engine = &chosen->engine;
   for (const EngineRecord& r : *records)
     if (record_name(r) == o.save_as)
-      return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file +
+      return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file_name +
                      ": give --save-as a new name");
   const std::string name = record_name(*engine);
-  const std::string took = "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
+  const std::string took = "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + o.name + "\")";
 
   OptimiseProblem problem;
   problem.start = engine->gear;
@@ -526,8 +516,8 @@ int run_optimise_command(int argc, char** argv) {
   stored.gear = result.after.gear;
   set_record_name(stored, o.save_as.c_str());
   try {
-    if (append_new_record(data_file, stored) == AppendOutcome::name_taken)
-      return failure("an engine named \"" + o.save_as + "\" was stored in " + data_file +
+    if (append_new_record(data_file_name, stored) == AppendOutcome::name_taken)
+      return failure("an engine named \"" + o.save_as + "\" was stored in " + data_file_name +
                      " while the search ran: nothing stored");
   } catch (const ProgramEnd& end) {
     return end.status != 0 ? end.status : 1;

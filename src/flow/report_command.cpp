@@ -68,11 +68,6 @@ int usage_error(const std::string& message) {
 }
 
 // A failure of the report itself: the message; status 1.
-int report_failure(const std::string& message) {
-  std::fprintf(stderr, "linkwright: %s\n", message.c_str());
-  return 1;
-}
-
 // Parses the report's command line into o; returns 0, or the status of a
 // bad command line after saying what was wrong.
 int parse_report_options(int argc, char** argv, ReportOptions& o) {
@@ -147,7 +142,7 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
 // failure, not a report.
 int finish_output() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
-    return report_failure(std::string("cannot write the report: ") + std::strerror(errno));
+    return failure(std::string("cannot write the report: ") + std::strerror(errno));
   return 0;
 }
 
@@ -180,15 +175,10 @@ int run_report_command(int argc, char** argv) {
   ReportOptions o;
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
-  std::string failure;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, failure);
-  if (!records) return report_failure(failure);
-  const std::optional<EngineRecord> engine = select_stored_engine(*records, o.name.c_str());
-  if (!engine) {
-    if (records->empty()) return report_failure(std::string(data_file_name) + " holds no engines");
-    return report_failure("no engine in " + std::string(data_file_name) + " matches \"" + o.name +
-                          "\"; the engines there are " + listed_names(*records));
-  }
+  std::string why;
+  const std::optional<StoredEngine> chosen = stored_engine(o.name, why);
+  if (!chosen) return failure(why);
+  const EngineRecord* engine = &chosen->engine;
   const std::string name = record_name(*engine);
   const std::string took = "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + o.name + "\")";
 
@@ -198,10 +188,10 @@ int run_report_command(int argc, char** argv) {
   try_gear(engine->gear, o.equal_lead_deg, *work, trial);
   switch (trial.stop) {
     case TrialStop::mid_gear:
-      return report_failure("the gear of \"" + name + "\" cannot be assembled at mid-gear: " +
+      return failure("the gear of \"" + name + "\" cannot be assembled at mid-gear: " +
                             assembly_fault_text(trial.mid_gear_fault));
     case TrialStop::equal_leads:
-      return report_failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
+      return failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
                             degrees(o.equal_lead_deg) + " deg: " + lock_text(trial.reference_lock));
     case TrialStop::none:
       break;
@@ -215,7 +205,7 @@ int run_report_command(int argc, char** argv) {
     question.lifting_arm_angle = radians_from_degrees(*o.angle_deg);
     question.direction = crank_direction_for_setting(question.lifting_arm_angle);
     if (!sweep(question, *work))
-      return report_failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle_deg) +
+      return failure("the gear of \"" + name + "\" cannot be assembled at " + degrees(*o.angle_deg) +
                             " deg: " + lock_text(work->failure));
     std::fprintf(stderr, "linkwright: %s, lifting arm at %s deg\n", took.c_str(),
                  degrees(*o.angle_deg).c_str());

@@ -16,48 +16,13 @@
 #include <vector>
 
 #include "analysis/optimiser.h"
+#include "flow/csv_reader.h"
 #include "flow/flow_fixture.h"
 
 namespace flow_test {
 namespace {
 
 const std::filesystem::path samples = std::filesystem::path(LW_SOURCE_DIR) / "examples" / "lkw_data.dat";
-
-// RFC 4180 records, CRLF line ends only: fields split at commas, a quoted
-// field kept whole with its doubled quotes undone.
-std::vector<std::vector<std::string>> csv_records(const std::string& text) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> record;
-  std::string field;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      record.push_back(field);
-      field.clear();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      record.push_back(field);
-      field.clear();
-      records.push_back(record);
-      record.clear();
-      ++i;
-    } else {
-      field += c;
-    }
-  }
-  return records;
-}
 
 std::optional<EngineRecord> stored(const std::string& bytes, const std::string& name) {
   for (const EngineRecord& r : decode_records(bytes))
@@ -180,7 +145,7 @@ TEST_F(OptimiseTest, TheCsvHoldsEveryDimensionAndBothTables) {
       optimise({"--optimise", "Gauge5inch", "--save-as", "Gcsv", "--vary", "11,12", "--bounds", "12=-0.6:0",
                 "--csv", "--threads", "4"});
   ASSERT_EQ(r.status, 0) << describe(r);
-  const std::vector<std::vector<std::string>> records = csv_records(r.out);
+  const std::vector<std::vector<std::string>> records = Csv::parse(r.out).records;
   // The header, 19 dimensions, an empty line, a table of 11 settings and
   // its header, an empty line, the other table.
   ASSERT_EQ(records.size(), 1u + 19 + 1 + 12 + 1 + 12);
@@ -216,7 +181,7 @@ TEST_F(OptimiseTest, TheCsvHoldsEveryDimensionAndBothTables) {
   // The table after is the stored engine's own.
   const ProcessResult report = run_linkwright({"--report", "Gcsv", "--csv"}, in_dir());
   ASSERT_EQ(report.status, 0) << describe(report);
-  const std::vector<std::vector<std::string>> own = csv_records(report.out);
+  const std::vector<std::vector<std::string>> own = Csv::parse(report.out).records;
   EXPECT_EQ(std::vector<std::vector<std::string>>(records.begin() + 34, records.end()), own);
 }
 
