@@ -113,7 +113,7 @@ class WindowTest : public FlowTest {
                      const std::vector<std::string>& env = {}) {
     ProcessOptions options;
     options.timeout_seconds = 60;  // a guard against a hang only
-    options.set_env = env;
+    options.set_env = env.empty() ? display_env : env;
     return run_process(program, args, options);
   }
 
@@ -151,6 +151,8 @@ class WindowTest : public FlowTest {
   void key(const std::string& name) { EXPECT_EQ(tool(*xdotool, {"key", name}).status, 0); }
 
   std::optional<std::filesystem::path> xdotool, xwd;
+  // The tools' display, when the test has an X server of its own.
+  std::vector<std::string> display_env;
 };
 
 TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
@@ -174,13 +176,20 @@ TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
   ASSERT_TRUE(read_png(pictures.front().string(), title));
   ASSERT_TRUE(read_png(pictures.back().string(), menu));
 
-  // The window, in a folder of its own, through the real X video driver.
+  // The window on an X server of its own, so no other test's window (a
+  // window test of the platform, say, running beside it) can take its keys
+  // or be found in its place; in a folder of its own, through the real X
+  // video driver.
+  test_support::PrivateXServer server;
+  if (server.display().empty()) GTEST_SKIP() << "Xvfb cannot be started here";
+  display_env = {"DISPLAY=" + server.display()};
   const std::filesystem::path work = here("window");
   std::filesystem::create_directories(work);
   write_file(work / "lkw_data.dat", sample_record_file());
   ProcessOptions options = in_dir();
   options.working_dir = work;
-  options.set_env = {"SDL_VIDEODRIVER=x11"};
+  options.unset_env = {"WAYLAND_DISPLAY"};
+  options.set_env = {"DISPLAY=" + server.display(), "SDL_VIDEODRIVER=x11"};
 #if defined(__SANITIZE_ADDRESS__)
   // The system's X and D-Bus libraries that SDL loads keep a few blocks to
   // the end (some in libraries already unloaded, so no suppression can name
