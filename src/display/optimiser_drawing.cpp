@@ -346,7 +346,9 @@ constexpr KeyLine back_key{"Esc  M", "back to the what-if"};
 
 void draw_keys(OptimiserScreen& s) {
   Panel& p = s.keys_panel;
-  draw_panel(p, 0.02, 0.01, 0.96, 0.12, white, dark_grey);  // white text
+  // The result's keys take three lines, the set-up's four.
+  const double height = s.stage == OptimiserStage::result ? 0.09 : 0.12;
+  draw_panel(p, 0.02, 0.01, 0.96, height, white, dark_grey);  // white text
   const TextLines lines = text_lines(p, line_gap_px);
   if (s.stage == OptimiserStage::running) {
     panel_printf(p, 0.02, lines.v(0), "Any key");
@@ -488,7 +490,7 @@ constexpr std::array<Column, 7> table_columns{{
 
 void draw_table(OptimiserScreen& s, Panel& p, double x, const char* name, const GearEvaluation& e,
                 const GearEvaluation* other) {
-  draw_panel(p, x, 0.14, 0.475, 0.30, blue, white);
+  draw_panel(p, x, 0.11, 0.475, 0.33, blue, white);
   const TextLines lines = text_lines(p, line_gap_px);
   auto at = [](double px) { return px / table_px; };
   const double v1 = lines.v(0);
