@@ -284,6 +284,31 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     await type(page, keysOf("M2"));
   });
 
+  await t.test("the optimiser searches in the page, which stays responsive, and a key stops it", async function () {
+    // From the summary: the table, the what-if screen, the optimiser's
+    // set-up, and its search run to the end on the page's one thread.
+    const toResult = " 7WOG";
+    await type(page, keysOf(toResult));
+    const expected = runNative(toSummary + toResult, size);
+    assert.equal(expected.status, 3, "the desktop run stops at the result's key read");
+    const full = await canvasScreen(page);
+    assertSameScreen(full, expected.last(), "optimiser-result");
+
+    // Again, and a key while it searches: the page answers meanwhile, and
+    // the key ends the search early, with another result on the screen.
+    await type(page, keysOf("DO"));
+    const before = (await programState(page)).waits;
+    await page.press("G");
+    await page.waitFor(`Module.lkwWaits > ${before} && Module.lkwWaiting === ""`, "the search under way");
+    assert.equal((await programState(page)).waiting, "", "the page answers while the program searches");
+    await page.press("x");
+    await page.waitFor(`Module.lkwWaits > ${before + 1} && Module.lkwWaiting === "key"`, "the stopped search's result");
+    const stopped = await canvasScreen(page);
+    assert.ok(!stopped.rgba.equals(full.rgba), "a search stopped early shows its own result");
+    // Discarded, back to the summary, where the next test goes on.
+    await type(page, keysOf("DMM2"));
+  });
+
   await t.test("an engine saved under a new name and the results are in the browser's storage", async function () {
     await type(page, keysOf(saveAndQuit));
     desktop = runNative(toSummary + saveAndQuit, size);
