@@ -36,6 +36,10 @@ press() {  # each byte is one key code, read at one wait (one screenshot)
 }
 enter() { printf '\r' >>"$keys"; shot=$((shot + 1)); }
 extended() { printf '\0%s' "$1" >>"$keys"; shot=$((shot + 2)); }  # a cursor key: 0, then its scan code
+busy() {  # bytes of 255: looks at a key while the search runs, the last a key pressed
+  local i
+  for ((i = 0; i < $1; i++)); do printf '\377' >>"$keys"; shot=$((shot + 1)); done
+}
 delay() { shot=$((shot + 1)); }
 keep() { picks+=("$((shot + 1)):$1"); }  # the screen at the next wait
 
@@ -66,7 +70,14 @@ press 9;  enter                             # the hanger
 extended M; extended M                      # two steps longer (the Right arrow)
 press 12; enter                             # the lifting pin's radial offset
 enter; press -0.3; enter                    # a new value typed in
-keep what-if;        press M                # back to the notching table, nothing kept
+keep what-if;        press O                # the optimiser, from the changed gear
+keep optimiser-set-up; press G              # its defaults: the search starts
+busy 19
+keep optimiser-running; busy 1              # a key at its 20th showing stops it
+press D                                     # discarded: back to the what-if screen
+press O; press G                            # a new search, run to its end
+keep optimiser;      press A                # accepted: one change of the what-if
+press M                                     # back to the notching table, nothing kept
 press M                                     # back to the menu
 press 6                                     # quit
 delay                                       # the screen at the end

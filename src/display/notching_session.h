@@ -1,8 +1,9 @@
-// Menu entry 7: the notching table, and the what-if screen it leads to, as
-// one small loop that owns both screens. Each screen is its state with a
-// key handler (notching_screen.h, what_if_screen.h) and a drawer
-// (notching_drawing.h, what_if_drawing.h); only this loop reads keys and
-// goes from one to the other, so neither screen knows the other's loop.
+// Menu entry 7: the notching table, the what-if screen it leads to and the
+// optimiser that one leads to, as one small loop that owns the screens.
+// Each screen is its state with a key handler (notching_screen.h,
+// what_if_screen.h, optimiser_screen.h) and a drawer (notching_drawing.h,
+// what_if_drawing.h, optimiser_drawing.h); only this loop reads keys and
+// goes from one to the other, so no screen knows another's loop.
 #pragma once
 
 #include <optional>
@@ -19,4 +20,13 @@ std::optional<GearModel> show_notching_table(const PassView& pass);
 
 // The what-if screen, started from the notching screen, until Esc or M
 // (empty: nothing kept) or K (the changed gear). The screen is left drawn.
+// O leads to the optimiser and back, with its gear as one change when
+// accepted.
 std::optional<GearModel> run_what_if_screen(WhatIfScreen& screen);
+
+struct OptimiserScreen;
+// The optimiser's screen, started for the what-if screen's gear, until its
+// result is accepted (the gear) or the screen is left (empty). The search
+// runs on the calling thread's loop here: its progress drawn as it comes,
+// any key stopping it.
+std::optional<GearModel> run_optimiser_screen(OptimiserScreen& screen);

@@ -88,9 +88,9 @@ constexpr std::array<KeyLine, 5> left_keys{{
     {"Enter", "type a new value"},
 }};
 constexpr std::array<KeyLine, 5> right_keys{{
-    {"U", "undo the last change"},
-    {"A", "undo every change"},
+    {"U  A", "undo last / every change"},
     {"K", "keep: make it the engine"},
+    {"O", "optimise: search for a gear"},
     {"PgUp PgDn", "scroll the rows"},
     {"Esc  M", "back, nothing kept"},
 }};

@@ -38,7 +38,7 @@ bool change_dimension(WhatIfScreen& s, int dimension, double value) {
     s.message = "that is the value it has";
     return false;
   }
-  s.changes.push_back({dimension, dimension_value(s.gear, dimension)});
+  s.changes.push_back({dimension, dimension_value(s.gear, dimension), std::nullopt});
   s.gear = changed;
   return true;
 }
@@ -87,7 +87,10 @@ WhatIfKeyAction undo_last(WhatIfScreen& s) {
   }
   const DimensionChange last = s.changes.back();
   s.changes.pop_back();
-  set_dimension(s.gear, last.dimension, last.before);
+  if (last.gear_before)
+    s.gear = *last.gear_before;
+  else
+    set_dimension(s.gear, last.dimension, last.before);
   s.selected = last.dimension;
   return WhatIfKeyAction::recompute;
 }
@@ -221,6 +224,14 @@ WhatIfKeyAction what_if_screen_key(WhatIfScreen& s, int key, int scan) {
         return WhatIfKeyAction::redraw;
       }
       return WhatIfKeyAction::keep;
+    case 'O':
+    case 'o':
+#if LW_OPTIMISER
+      return WhatIfKeyAction::optimise;
+#else
+      s.message = "this build has no optimiser";
+      return WhatIfKeyAction::redraw;
+#endif
     case 'M':
     case 'm':
     case key_escape:
@@ -253,6 +264,18 @@ std::optional<std::string> keep_refusal(const WhatIfScreen& s) {
   const NotchingRow* row = pass_row(s);
   if (row == nullptr || !row->assembled()) return std::string("cannot keep: it locks at the pass's setting");
   return std::nullopt;
+}
+
+bool take_optimised_gear(WhatIfScreen& s, const GearModel& gear) {
+  if (gear == s.gear) return false;
+  int first = -1;
+  for (int i = 0; i < dimension_count && first < 0; ++i)
+    if (dimension_value(gear, i) != dimension_value(s.gear, i)) first = i;
+  if (first < 0) first = s.selected;
+  s.changes.push_back({first, dimension_value(s.gear, first), s.gear});
+  s.gear = gear;
+  s.selected = first;
+  return true;
 }
 
 bool dimension_changed(const WhatIfScreen& s, int i) {

@@ -18,8 +18,10 @@
 // Keys (named on the screen): Up Down pick a dimension, or its number and
 // Enter; Left Right one step down or up; * / the step ten times larger or
 // smaller; Enter types a new value; U undoes the last change, A every
-// change; K keeps the changed gear; PgUp PgDn scroll the rows; Esc or M
-// goes back to the notching table without keeping.
+// change; K keeps the changed gear; O opens the optimiser with the
+// changed gear (optimiser_screen.h), whose gear, accepted, is one change
+// here; PgUp PgDn scroll the rows; Esc or M goes back to the notching
+// table without keeping.
 #pragma once
 
 #include <array>
@@ -35,6 +37,9 @@
 struct DimensionChange {
   int dimension = 0;
   double before = 0;  // its value before this change
+  // A change of several dimensions at once (the optimiser's gear): the
+  // whole gear before it, which undoing it puts back.
+  std::optional<GearModel> gear_before;
 };
 
 struct WhatIfScreen {
@@ -71,7 +76,7 @@ void start_what_if_screen(WhatIfScreen& screen, const NotchingScreen& from);
 // The trial, the table, its merit and the drawing of the changed gear.
 void recompute_what_if_screen(WhatIfScreen& screen);
 
-enum class WhatIfKeyAction { none, redraw, recompute, type_value, keep, leave };
+enum class WhatIfKeyAction { none, redraw, recompute, type_value, keep, optimise, leave };
 // What one key does; key is the code read, scan the second code of an
 // extended key (0 otherwise). keep is returned only for a gear that can be
 // kept; otherwise the message says why not.
@@ -86,6 +91,10 @@ bool take_typed_value(WhatIfScreen& screen, double value);
 // the gear set at mid-gear, at the equal-lead setting and at the pass's
 // setting, as a new pass needs it. Otherwise why not, for the screen.
 std::optional<std::string> keep_refusal(const WhatIfScreen& screen);
+
+// The optimiser's gear, accepted, made the changed gear as one change
+// (undone whole by U); false when it is the gear already.
+bool take_optimised_gear(WhatIfScreen& screen, const GearModel& gear);
 
 // Whether dimension i differs from the value it had when the screen began.
 bool dimension_changed(const WhatIfScreen& screen, int i);

@@ -37,6 +37,15 @@ class Backend {
   // close button ends it with status 0, headless input running out with 3.
   virtual int read_key() = 0;
   virtual void wait(int milliseconds) = 0;
+  // Whether read_key would return at once, asked without waiting, while the
+  // program works (a search looking for a key that stops it). The window
+  // takes its events meanwhile, so it stays responsive; the page hands the
+  // browser its event loop for a moment. A backend that cannot tell says no.
+  virtual bool key_waiting() { return false; }
+  // Headless, time is virtual: a long computation shows its progress at
+  // steps of its own work there, not of the clock, so the same keys give
+  // the same screens.
+  virtual bool time_is_virtual() const { return false; }
 
   virtual void mouse_show() = 0;
   virtual void mouse_hide() = 0;

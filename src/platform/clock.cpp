@@ -9,3 +9,5 @@ void delay(int milliseconds) {
   if (graphics_open()) backend().present(framebuffer());
   backend().wait(milliseconds < 0 ? 0 : milliseconds);
 }
+
+bool time_is_virtual() { return backend().time_is_virtual(); }

@@ -3,3 +3,8 @@
 #pragma once
 
 void delay(int milliseconds);
+
+// Whether time is virtual (headless). A computation that shows its
+// progress while it runs paces that by its own work when it is, so a run
+// gives the same screens every time.
+bool time_is_virtual();

@@ -45,6 +45,18 @@ int HeadlessBackend::read_key() {
   return static_cast<unsigned char>(keys_[next_key_++]);
 }
 
+bool HeadlessBackend::key_waiting() {
+  auto busy_at = [&](size_t k) { return k < keys_.size() && static_cast<unsigned char>(keys_[k]) == headless_busy_key; };
+  if (!busy_at(next_key_)) return false;
+  if (busy_at(next_key_ + 1)) {
+    // A look the user let pass: one byte of the script, one snapshot.
+    ++next_key_;
+    write_shot();
+    return false;
+  }
+  return true;
+}
+
 void HeadlessBackend::wait(int milliseconds) {
   const int ms = std::max(0, milliseconds);
   delays_.push_back(ms);

@@ -3,6 +3,16 @@
 // is virtual, and a PNG of the screen can be written at every key wait, at
 // every delay and once at the end. When its keys run out it writes
 // "input ended" on stderr and ends the program with status 3.
+//
+// While the program works with a key able to stop it (a search), no key of
+// the script counts as pressed but the byte 255, which no key of the
+// keyboard gives: it is a key pressed during the work. The program looks
+// for a waiting key at fixed steps of its work (time being virtual); at
+// each look a 255 next in the script is one look the user let pass (it is
+// used up and a snapshot written), and the last of a run of them is the
+// key pressed, read then as any key is read. So N bytes of 255 stop the
+// work at its N-th look, the same look on every run; at an ordinary key
+// wait a 255 is read as the key code 255, which no screen acts on.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +21,9 @@
 #include <vector>
 
 #include "platform/backend.h"
+
+// The byte of a key pressed while the program works (see above).
+constexpr unsigned char headless_busy_key = 255;
 
 struct HeadlessOptions {
   std::string keys;       // the key codes, in order
@@ -42,6 +55,8 @@ class HeadlessBackend final : public Backend {
   void present(const Framebuffer& screen) override;
   int read_key() override;
   void wait(int milliseconds) override;
+  bool key_waiting() override;
+  bool time_is_virtual() const override { return true; }
   void mouse_show() override;
   void mouse_hide() override;
   int16_t mouse_read(int16_t& column, int16_t& row) override;

@@ -12,6 +12,11 @@ int getch() {
   return backend().read_key();
 }
 
+bool key_waiting() {
+  if (graphics_open()) backend().present(framebuffer());
+  return backend().key_waiting();
+}
+
 Keystroke read_keystroke() {
   Keystroke k;
   k.code = getch();

@@ -13,6 +13,12 @@ constexpr int key_extended = 0;
 
 int getch();
 
+// Whether a key is waiting to be read, without waiting for one: for a
+// computation that any key stops. The screen is brought up to date first,
+// as before a key is read. Headless, see headless.h for when a key counts
+// as pressed while the program works.
+bool key_waiting();
+
 // One keystroke: an ordinary key's code, or an extended key's 0 together
 // with the scan code after it, so that second code is never read as a key
 // of its own (an arrow's 72 is not an 'H').

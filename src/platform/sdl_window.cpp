@@ -153,6 +153,15 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // Events are taken as they come, so the window repaints, the close
+  // button works and keys queue while the program works.
+  bool key_waiting() override {
+    if (window_ == nullptr) return false;
+    take_events();
+    end_if_closed();
+    return !codes_.empty();
+  }
+
   void wait(int milliseconds) override {
     const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(0, milliseconds));
     for (;;) {

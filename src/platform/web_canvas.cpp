@@ -124,6 +124,13 @@ class WebBackend final : public Backend {
     web_tell_state(waits_, working);
   }
 
+  // The browser gets its event loop for a moment, so the canvas shows what
+  // was drawn and the keys typed meanwhile arrive.
+  bool key_waiting() override {
+    emscripten_sleep(0);
+    return !codes_.empty();
+  }
+
   void mouse_show() override { web_show_cursor(1); }
   void mouse_hide() override { web_show_cursor(0); }
 

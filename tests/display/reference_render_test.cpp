@@ -1,9 +1,9 @@
 // Reference renders of the summary, an animation frame, the linkage diagram,
 // the dimension screen (a dimension's field over the diagram), the
-// notching table and the what-if screen after one change, compared pixel
-// for pixel with the PNG files in data/; the summary and the dimension
-// screen also on a tall and a wide screen, with every text inside its
-// panel.
+// notching table, the what-if screen after one change and the optimiser's
+// set-up and result, compared pixel for pixel with the PNG files in data/;
+// the summary and the dimension screen also on a tall and a wide screen,
+// with every text inside its panel.
 //
 // After a deliberate change to any of these screens, rewrite the references
 // with
@@ -161,6 +161,20 @@ TEST_F(Reference, WhatIfAfterOneChange) {
   start_screen("W9\r" + std::string("\0M", 2) + "\x1b" + "M");
   EXPECT_FALSE(show_notching_table(view(engine)));
   expect_matches_reference(shot(6), "what_if_one_change");
+}
+
+TEST_F(Reference, OptimiserSetUp) {
+  // From the what-if screen (W) at once: O, the set-up at its defaults.
+  start_screen("WO\x1b\x1bM");
+  EXPECT_FALSE(show_notching_table(view(engine)));
+  expect_matches_reference(shot(3), "optimiser_set_up");
+}
+
+TEST_F(Reference, OptimiserResult) {
+  // The search of the set-up's defaults run to its end, then discarded.
+  start_screen("WOGD\x1bM");
+  EXPECT_FALSE(show_notching_table(view(engine)));
+  expect_matches_reference(shot(4), "optimiser_result");
 }
 
 TEST_F(Reference, LinkageDiagram) {

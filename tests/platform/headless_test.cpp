@@ -88,6 +88,29 @@ TEST_F(Headless, SnapshotsAreNumberedAndShowTheScreenAtEachWait) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "0004.png"));
 }
 
+TEST_F(Headless, OnlyA255IsAKeyPressedWhileTheProgramWorks) {
+  // Looks while working: ordinary keys wait for the next key read; 255s
+  // are looks let pass, one snapshot each, the last of them the key.
+  test_support::TempDir dir;
+  const std::string busy(1, static_cast<char>(headless_busy_key));
+  HeadlessBackend& h = use_headless(HeadlessOptions{"a" + busy + busy + busy + "b" + busy, dir.path().string()});
+  EXPECT_TRUE(time_is_virtual());
+  EXPECT_FALSE(key_waiting());  // 'a' is for a key read, not for the work
+  EXPECT_EQ(getch(), 'a');
+  std::vector<bool> looks;
+  for (int k = 0; k < 4; ++k) looks.push_back(key_waiting());
+  EXPECT_EQ(looks, (std::vector<bool>{false, false, true, true}));  // waiting until read
+  EXPECT_EQ(getch(), 255);
+  EXPECT_FALSE(key_waiting());
+  EXPECT_EQ(getch(), 'b');
+  EXPECT_TRUE(key_waiting());  // the last byte of the script
+  EXPECT_EQ(getch(), 255);
+  EXPECT_FALSE(key_waiting());  // none left: no key, and the program goes on
+  // One snapshot a byte, as at every key read.
+  EXPECT_EQ(h.shots_written(), 6);
+  EXPECT_EQ(h.keys_left(), 0u);
+}
+
 TEST_F(Headless, WithoutAFolderNothingIsWrittenAndAMissingFolderIsReported) {
   test_support::TempDir dir;
   HeadlessBackend& quiet = test_support::start_headless("a");

@@ -117,6 +117,22 @@ function assertSameScreen(actual, expected, name) {
   }
 }
 
+// The pixels of a panel placed at these fractions of the screen (y
+// upwards, as the program places its panels).
+function crop(img, x, y, width, height) {
+  const left = Math.floor((img.width - 1) * x);
+  const right = Math.floor((img.width - 1) * (x + width));
+  const top = Math.floor((img.height - 1) * (1 - y - height));
+  const bottom = Math.floor((img.height - 1) * (1 - y));
+  const w = right - left + 1;
+  const h = bottom - top + 1;
+  const rgba = Buffer.alloc(w * h * 4);
+  for (let row = 0; row < h; ++row) {
+    img.rgba.copy(rgba, row * w * 4, ((top + row) * img.width + left) * 4, ((top + row) * img.width + right + 1) * 4);
+  }
+  return { width: w, height: h, rgba };
+}
+
 // What the canvas shows, as the page's PNG of it.
 async function canvasScreen(page) {
   const url = await page.evaluate('document.getElementById("screen").toDataURL("image/png")');
@@ -282,6 +298,37 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     assertSameScreen(await canvasScreen(page), expected.last(), "notching");
     // Back to the menu and the summary, where the next test goes on.
     await type(page, keysOf("M2"));
+  });
+
+  await t.test("the optimiser searches in the page, which stays responsive, and a key stops it", async function () {
+    // From the summary: the table, the what-if screen, the optimiser's
+    // set-up, and its search run to the end on the page's one thread.
+    const toResult = " 7WOG";
+    await type(page, keysOf(toResult));
+    const expected = runNative(toSummary + toResult, size);
+    assert.equal(expected.status, 3, "the desktop run stops at the result's key read");
+    const full = await canvasScreen(page);
+    // The start's table is the desktop's. The gear found is not compared:
+    // WebAssembly's mathematical functions differ from the desktop's in
+    // the last bits, and the search follows such differences elsewhere.
+    const startTable = (img) => crop(img, 0.02, 0.11, 0.475, 0.33);
+    assertSameScreen(startTable(full), startTable(expected.last()), "optimiser-before-table");
+
+    // Again, and a key while it searches: the page answers meanwhile, and
+    // the key ends the search early, with another result on the screen.
+    await type(page, keysOf("DO"));
+    const before = (await programState(page)).waits;
+    await page.press("G");
+    // G read, no key wait since: the search is under way, and the page
+    // answers the test meanwhile.
+    await page.waitFor(`Module.lkwWaits === ${before} && Module.lkwWaiting === ""`, "the search under way");
+    assert.deepEqual(await programState(page), { waits: before, waiting: "", ended: false }, "the page answers while it searches");
+    await page.press("x");
+    await page.waitFor(`Module.lkwWaits > ${before} && Module.lkwWaiting === "key"`, "the stopped search's result");
+    const stopped = await canvasScreen(page);
+    assert.ok(!stopped.rgba.equals(full.rgba), "a search stopped early shows its own result");
+    // Discarded, back to the summary, where the next test goes on.
+    await type(page, keysOf("DMM2"));
   });
 
   await t.test("an engine saved under a new name and the results are in the browser's storage", async function () {
