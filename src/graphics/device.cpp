@@ -567,7 +567,7 @@ void record_drawing(bool on) {
   // Whatever is on the screen already is the picture the list starts from.
   const bool drawn_on = std::any_of(d.screen.pixels.begin(), d.screen.pixels.end(),
                                     [&](uint8_t p) { return p != background; });
-  if (d.open && drawn_on) d.drawing.fold_into(d.screen);
+  if (drawn_on) d.drawing.fold_into(d.screen);
 }
 
 bool recording_drawing() { return device().recording_drawing; }

@@ -3,6 +3,7 @@
 #include "graphics/display_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -134,8 +135,13 @@ void DrawingRecorder::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const
   op.bit_length = std::max(1, pen.bit_length);
   op.x1 = x1, op.y1 = y1, op.x2 = x2, op.y2 = y2;
   op.clip = clip;
-  const int64_t m = op.width / 2 + 1;
-  op.box = cut(std::min(x1, x2) - m, std::min(y1, y2) - m, std::max(x1, x2) + m, std::max(y1, y2) + m, clip);
+  // The raster's band: the pen's width across the major axis only.
+  const int64_t lo = (op.width - 1) / 2, hi = op.width / 2;
+  const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
+  const int64_t mx_lo = x_major ? 0 : lo, mx_hi = x_major ? 0 : hi;
+  const int64_t my_lo = x_major ? lo : 0, my_hi = x_major ? hi : 0;
+  op.box = cut(std::min(x1, x2) - mx_lo, std::min(y1, y2) - my_lo, std::max(x1, x2) + mx_hi,
+               std::max(y1, y2) + my_hi, clip);
   add(op);
 }
 
@@ -180,10 +186,25 @@ void DrawingRecorder::polygon(const std::vector<Point64>& corners, uint8_t colou
     list_.points.push_back(p);
   }
   op.clip = clip;
-  op.box = cut(l - 1, t - 1, r + 1, b + 1, clip);
+  op.box = cut(l, t, r, b, clip);
   if (box_empty(op.box)) {
     list_.points.resize(op.first);
     return;
+  }
+  // A rectangle's interior (a panel) hides what lies under it as a bar
+  // does: its columns l..r and rows t..b - 1, its bottom edge being left to
+  // the outline.
+  bool rectangle = corners.size() == 4;
+  for (size_t k = 0; k < corners.size() && rectangle; ++k) {
+    const Point64& p = corners[k];
+    const Point64& q = corners[(k + 1) % corners.size()];
+    rectangle = (p.x == q.x) != (p.y == q.y) && (p.x == l || p.x == r) && (p.y == t || p.y == b);
+  }
+  if (rectangle && b > t) {
+    const ClipRect inside = cut(l, t, r, b - 1, clip);
+    if (!box_empty(inside) &&
+        (int64_t{inside.right} - inside.left + 1) * (int64_t{inside.bottom} - inside.top + 1) >= smallest_covering_area)
+      cover(inside);
   }
   add(op);
 }
@@ -204,7 +225,7 @@ void DrawingRecorder::arc(int64_t cx, int64_t cy, int64_t r, int width, bool ful
   if (!full && op.start_deg == op.end_deg && start_deg != end_deg) op.full = true;
   op.x1 = cx, op.y1 = cy, op.x2 = r;
   op.clip = clip;
-  const int64_t m = r + op.width / 2 + 1;
+  const int64_t m = r + op.width / 2;
   op.box = cut(cx - m, cy - m, cx + m, cy + m, clip);
   add(op);
 }
@@ -236,8 +257,8 @@ void DrawingRecorder::end_text(uint8_t colour, int width, const ClipRect& clip) 
   op.count = static_cast<uint32_t>(list_.points.size() - first);
   op.clip = clip;
   if (r >= l) {
-    const int64_t m = op.width / 2 + 1;
-    op.box = cut(l - m, t - m, r + m, b + m, clip);
+    const int64_t lo = (op.width - 1) / 2, hi = op.width / 2;
+    op.box = cut(l - lo, t - lo, r + hi, b + hi, clip);
   }
   if (box_empty(op.box)) {
     list_.points.resize(first);

@@ -8,10 +8,11 @@
 // the clip rectangle that was in force (the viewport when clipping is on,
 // always within the screen). The list holds what shows, not the history:
 //   - clearing the screen starts it afresh;
-//   - a filled rectangle (a bar, a cleared viewport) drops every earlier
-//     operation lying wholly under it, and a drawing repeated exactly (the
-//     same shape, pen and clip, whatever its colour) drops the earlier one,
-//     so a screen redrawn over and over (the animation) keeps a short list;
+//   - a filled rectangle (a bar, a cleared viewport, a panel's polygon)
+//     drops every earlier operation lying wholly under it, and a drawing
+//     repeated exactly (the same shape, pen and clip, whatever its colour)
+//     drops the earlier one, so a screen redrawn over and over (the
+//     animation) keeps a short list;
 //   - setting the background colour recolours every operation, and the
 //     background, that has the old background colour, as the framebuffer's
 //     pixels are recoloured;
@@ -55,7 +56,7 @@ struct DrawOp {
   int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   uint32_t first = 0, count = 0;
   ClipRect clip;            // the pixels the operation may touch
-  ClipRect box;             // a box, inside clip, holding every pixel it touches
+  ClipRect box;             // the box of the pixels the raster gave it, inside clip
 };
 
 // Separates the strokes of a text in the point list.

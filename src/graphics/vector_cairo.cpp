@@ -90,7 +90,7 @@ void draw_picture(cairo_t* cr, const VectorPicture& picture) {
       case VectorShape::Paint::fill:
         trace(cr, s.path);
         set_colour(cr, s.colour);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr, s.even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
         break;
       case VectorShape::Paint::stroke:

@@ -46,19 +46,24 @@ class Builder {
     const Box c = box_of(clip, 0);
     if (extent.left < c.left || extent.top < c.top || extent.right > c.right || extent.bottom > c.bottom)
       shape.clip = ClipBox{c.left, c.top, c.right - c.left, c.bottom - c.top};
-    if (!picture_.shapes.empty() && shape.paint == VectorShape::Paint::stroke && shape.dashes.empty()) {
+    if (!picture_.shapes.empty() && joins(picture_.shapes.back(), shape)) {
       VectorShape& last = picture_.shapes.back();
-      if (last.paint == VectorShape::Paint::stroke && last.dashes.empty() &&
-          last.colour_index == shape.colour_index && last.width == shape.width && last.round == shape.round &&
-          last.clip == shape.clip) {
-        last.path.insert(last.path.end(), shape.path.begin(), shape.path.end());
-        return;
-      }
+      last.path.insert(last.path.end(), shape.path.begin(), shape.path.end());
+      return;
     }
     picture_.shapes.push_back(std::move(shape));
   }
 
  private:
+  // Whether the shape can be drawn as part of the one before it: nothing
+  // between them, and painting both at once is painting one after the other.
+  static bool joins(const VectorShape& last, const VectorShape& next) {
+    if (last.paint != next.paint || last.colour_index != next.colour_index || !(last.clip == next.clip)) return false;
+    if (next.paint == VectorShape::Paint::stroke)
+      return next.dashes.empty() && last.dashes.empty() && last.width == next.width && last.round == next.round;
+    return next.paint == VectorShape::Paint::fill && !last.even_odd && !next.even_odd;
+  }
+
   VectorPicture& picture_;
 };
 
@@ -96,6 +101,11 @@ bool cut_segment(double px, double py, double qx, double qy, const Box& b, doubl
   return true;
 }
 
+// Where the raster's band of a pen this wide lies across the major axis:
+// from -(width - 1) / 2 to width / 2 pixels, so its centre is half a pixel
+// on for an even width.
+double band_centre(int width) { return ((width / 2) - (width - 1) / 2) / 2.0; }
+
 void add_line(const DrawOp& op, Builder& out) {
   const double dx = static_cast<double>(op.x2 - op.x1), dy = static_cast<double>(op.y2 - op.y1);
   const double steps = std::max(std::abs(dx), std::abs(dy));
@@ -109,10 +119,13 @@ void add_line(const DrawOp& op, Builder& out) {
 
   VectorShape s = shape_in(VectorShape::Paint::stroke, op.colour);
   // The raster's pen is op.width pixels across the major axis, so a slanted
-  // line is that much narrower across itself.
+  // line is that much narrower across itself; an even width reaches a
+  // pixel further on one side.
   s.width = op.width / step_length;
-  const double ax = sx + u0 * (ex - sx), ay = sy + u0 * (ey - sy);
-  const double bx = sx + u1 * (ex - sx), by = sy + u1 * (ey - sy);
+  const double shift = band_centre(op.width);
+  const bool x_major = std::abs(dx) >= std::abs(dy);
+  const double ax = sx + u0 * (ex - sx) + (x_major ? 0 : shift), ay = sy + u0 * (ey - sy) + (x_major ? shift : 0);
+  const double bx = sx + u1 * (ex - sx) + (x_major ? 0 : shift), by = sy + u1 * (ey - sy) + (x_major ? shift : 0);
   s.path = {move(ax, ay), line_step(bx, by)};
   if (op.pattern != 0xFFFF) {
     // Runs of equal bits from bit 15, starting with an "on" run (perhaps
@@ -131,7 +144,17 @@ void add_line(const DrawOp& op, Builder& out) {
     }
     s.dashes.push_back(run);
     if (s.dashes.size() % 2 != 0) s.dashes.push_back(0);
-    s.dash_offset = u0 * (steps + 1) * step_length;
+    // A pattern that repeats itself within its 16 bits (dotted: 2 on, 2
+    // off, ...) is written once.
+    for (size_t period = 2; period < s.dashes.size(); period += 2) {
+      if (s.dashes.size() % period != 0) continue;
+      if (std::equal(s.dashes.begin() + static_cast<ptrdiff_t>(period), s.dashes.end(), s.dashes.begin())) {
+        s.dashes.resize(period);
+        break;
+      }
+    }
+    // Where the cut line starts in its pattern, within one period.
+    s.dash_offset = std::fmod(u0 * (steps + 1) * step_length, 16 * bit);
   }
   Extent e;
   e.add(ax, ay, op.width / 2.0 + 0.5);
@@ -142,6 +165,7 @@ void add_line(const DrawOp& op, Builder& out) {
 void add_rect(double left, double top, double right, double bottom, uint8_t colour, const ClipRect& clip,
               Builder& out) {
   VectorShape s = shape_in(VectorShape::Paint::fill, colour);
+  s.even_odd = false;
   s.path = {move(left, top), line_step(right, top), line_step(right, bottom), line_step(left, bottom), close_step()};
   Extent e;
   e.add(left, top, 0);
@@ -301,6 +325,7 @@ void add_text(const DisplayList& list, const DrawOp& op, Builder& out) {
   VectorShape s = shape_in(VectorShape::Paint::stroke, op.colour);
   s.width = op.width;
   s.round = true;
+  const double shift = band_centre(op.width);
   Extent e;
   bool drawing = false;
   for (uint32_t k = 0; k < op.count; ++k) {
@@ -309,10 +334,8 @@ void add_text(const DisplayList& list, const DrawOp& op, Builder& out) {
       drawing = false;
       continue;
     }
-    // A stroke is never longer than a letter, so a point this far off is
-    // off the screen whatever its neighbours.
-    const double x = std::clamp(static_cast<double>(p.x), -far_coordinate, far_coordinate) + 0.5;
-    const double y = std::clamp(static_cast<double>(p.y), -far_coordinate, far_coordinate) + 0.5;
+    const double x = std::clamp(static_cast<double>(p.x), -far_coordinate, far_coordinate) + 0.5 + shift;
+    const double y = std::clamp(static_cast<double>(p.y), -far_coordinate, far_coordinate) + 0.5 + shift;
     s.path.push_back(drawing ? line_step(x, y) : move(x, y));
     e.add(x, y, op.width / 2.0 + 0.5);
     drawing = true;

@@ -10,16 +10,18 @@
 //     last, lengthened by half a step of its major axis at both ends with
 //     butt caps, so it covers its end pixels as the raster does; it is the
 //     pen's width across its major axis, as the raster's band of pixels is
-//     (so a slanted line is narrower across itself); a pattern becomes a
-//     dash array in which each pattern bit is bit_length steps of the major
-//     axis long;
+//     (so a slanted line is narrower across itself, and a pen of even width
+//     lies half a pixel further down or right, as its band does); a pattern
+//     becomes a dash array in which each pattern bit is bit_length steps of
+//     the major axis long;
 //   - a filled rectangle covers its pixels' squares exactly;
 //   - a polygon's interior is its corners' centres filled even-odd;
 //   - a circle or arc of radius r is the ring of its pixels' centres (r
 //     apart from the centre for a one-pixel pen), its ends half a pixel of
 //     arc further out as the raster's are; radius 0 is the centre pixel;
-//   - a text is its strokes' polylines through its points' centres with
-//     round caps and joins, the pen's width.
+//   - a text is its strokes' polylines through its points' pixel centres
+//     with round caps and joins, the pen's width (its even widths half a
+//     pixel on, as a line's).
 // A shape is clipped to its operation's clip rectangle only when it
 // reaches outside it. Lines and polygons are first cut to a margin around
 // the clip rectangle, and arcs of huge radius drawn as the polyline of
@@ -61,7 +63,8 @@ struct VectorShape {
   std::vector<double> dashes;  // stroke: on, off, on, off, ... lengths; empty: solid
   double dash_offset = 0;      // how far into the dashes the path starts
   std::optional<ClipBox> clip;
-  std::vector<PathStep> path;  // fill: filled even-odd
+  std::vector<PathStep> path;
+  bool even_odd = true;        // fill: the even-odd rule, else nonzero (the union of its parts)
   // image: the list's base picture, width x height palette indices.
   const std::vector<uint8_t>* pixels = nullptr;
 };
@@ -71,7 +74,8 @@ struct VectorPicture {
   Rgb background{0, 0, 0};
   uint8_t background_index = 0;
   // In painting order. Consecutive solid strokes of one colour, width and
-  // clip share a shape.
+  // clip share a shape, and so do consecutive nonzero fills of one colour
+  // and clip (rectangles, texts).
   std::vector<VectorShape> shapes;
 };
 

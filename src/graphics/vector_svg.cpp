@@ -110,7 +110,7 @@ void shape_element(std::string& out, const VectorPicture& picture, const VectorS
   if (s.paint == VectorShape::Paint::fill) {
     out += " fill=\"";
     hex_colour(out, s.colour);
-    out += "\" fill-rule=\"evenodd\"/>\n";
+    out += s.even_odd ? "\" fill-rule=\"evenodd\"/>\n" : "\"/>\n";
     return;
   }
   out += " fill=\"none\" stroke=\"";

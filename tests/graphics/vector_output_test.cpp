@@ -6,29 +6,32 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "graphics/display_list.h"
 #include "graphics/vector_output.h"
+#include "platform/console.h"
 #include "support/screen_fixture.h"
 #include "support/vector_match.h"
 
 namespace platform_test {
 namespace {
 
-using vector_test::compare;
 using vector_test::expect_match;
 using vector_test::Match;
+using vector_test::oversampling;
 using vector_test::rasterise_pdf;
 using vector_test::rasterise_svg;
 using vector_test::RgbImage;
+using vector_test::Shown;
+using vector_test::shown_in;
 
-// At most this share of a picture's pixels may fail the tolerance.
-constexpr double tolerated_percent = 0.5;
 
 // Every kind of drawing the device does, in every style, on a grey screen
 // with a clipped viewport and text both ways.
@@ -139,13 +142,21 @@ class VectorOutput : public ScreenTest {
 
   std::filesystem::path file(const std::string& name) { return dir.path() / name; }
 
-  // The list's SVG (cairo's, or our own) rasterised at the screen's size.
-  std::optional<RgbImage> svg_picture(const DisplayList& list, const std::string& name, bool plain = false,
-                                      bool crisp = true) {
+  // The list's SVG (cairo's, or our own), rasterised `factor` times finer
+  // than the screen.
+  std::optional<RgbImage> svg_image(const DisplayList& list, const std::string& name, bool plain,
+                                    int factor = oversampling) {
     const std::string svg = plain ? plain_svg_of_drawing(list) : svg_of_drawing(list);
     EXPECT_FALSE(svg.empty());
     test_support::write_file(file(name), svg);
-    return rasterise_svg(file(name), list.width, list.height, crisp);
+    return rasterise_svg(file(name), list.width, list.height, factor);
+  }
+  // What it shows in each of the screen's pixels.
+  std::optional<Shown> svg_picture(const DisplayList& list, const std::string& name, bool plain = false,
+                                   int factor = oversampling) {
+    const std::optional<RgbImage> image = svg_image(list, name, plain, factor);
+    if (!image) return std::nullopt;
+    return shown_in(*image, list.width, list.height, factor);
   }
 
   test_support::TempDir dir;
@@ -160,12 +171,268 @@ TEST_F(VectorOutput, SamplerMatches) {
     const DisplayList& list = recorded_drawing();
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(plain ? "plain" : "cairo");
-      const std::optional<RgbImage> picture = svg_picture(list, "sampler.svg", plain);
+      const std::optional<Shown> picture = svg_picture(list, "sampler.svg", plain);
       ASSERT_TRUE(picture.has_value());
       expect_match(std::to_string(w) + "x" + std::to_string(h) + (plain ? "-plain" : "-cairo"), framebuffer(),
-                   *picture, tolerated_percent);
+                   *picture);
     }
   }
+}
+
+
+// The list holds what shows: what a bar, a cleared viewport or the same
+// drawing repeated hides leaves it, clearing the screen starts it afresh,
+// and the background colour recolours it as it recolours the pixels. Each
+// case ends with the picture checked against the framebuffer.
+TEST_F(VectorOutput, TheListHoldsWhatShows) {
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    size_t max_ops;  // the list holds at most this many operations afterwards
+  };
+  auto panel_text = [] {
+    set_colour(white);
+    for (int k = 0; k < 8; ++k) out_text_xy(110, 110 + 12 * k, "valve 0.123  piston 1.234");
+    line(100, 100, 300, 220);
+    circle(200, 160, 30);
+  };
+  const Case cases[] = {
+      {"clearing the screen starts afresh",
+       [&] {
+         panel_text();
+         set_bk_colour(cyan);
+         clear_device();
+         line(0, 0, 639, 479);
+       },
+       1},
+      {"a bar hides what lies wholly under it, and only that",
+       [&] {
+         panel_text();
+         line(0, 470, 639, 470);  // outside the bar: stays
+         set_fill_style(solid_fill, dark_grey);
+         bar(100, 100, 300, 220);
+       },
+       2},
+      {"a cleared viewport hides what lies in it",
+       [&] {
+         set_viewport(100, 100, 300, 220, true);
+         set_colour(yellow);
+         for (int k = 0; k < 50; ++k) line(0, 2 * k, 200, 120 - 2 * k);
+         clear_viewport();
+         set_viewport(0, 0, 639, 479, true);
+       },
+       1},
+      {"a drawing repeated in another colour hides the first (the animation's erasing)",
+       [&] {
+         for (int frame = 0; frame < 400; ++frame) {
+           const int x = 100 + frame % 90;
+           set_colour(red);
+           if (frame > 0) line(x - 1, 300, x + 79, 200);  // the last frame's link, erased in red
+           set_colour(yellow);
+           line(x, 300, x + 80, 200);
+           circle(x, 300, 5);
+         }
+       },
+       400},
+      {"the background recolours what was drawn in it",
+       [&] {
+         set_colour(black);
+         line(10, 10, 600, 400);  // in the background colour: takes the new one
+         set_colour(blue);
+         line(10, 400, 600, 10);
+         set_bk_colour(light_grey);
+         set_colour(black);  // drawn after: stays black
+         rectangle(50, 50, 590, 430);
+       },
+       6},
+      {"the console's text, and the graphics put back when it is cleared",
+       [&] {
+         set_colour(light_green);
+         for (int k = 0; k < 40; ++k) line(0, 12 * k, 639, 12 * k + 5);
+         console_printf("Create empty file ?  (Y/N)\nThe record file is missing.\n");
+         console_clear();
+         console_printf("Record stored\n");
+       },
+       2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_screen(640, 480);
+    console_reset_transcript();
+    record_drawing(true);
+    c.draw();
+    const DisplayList& list = recorded_drawing();
+    EXPECT_LE(list.ops.size(), c.max_ops);
+    EXPECT_TRUE(list.base.empty());
+    const std::optional<Shown> picture = svg_picture(list, "case.svg");
+    ASSERT_TRUE(picture.has_value());
+    expect_match(c.name, framebuffer(), *picture);
+  }
+}
+
+// A list grown past its limit becomes a picture of the framebuffer that
+// the later drawing goes on over; so does a screen drawn on before the
+// recording began. Either way the picture stays the framebuffer's, looked
+// at a pixel per pixel (scaled, a viewer smooths the picture's pixels).
+TEST_F(VectorOutput, AListPastItsLimitFoldsIntoAPicture) {
+  set_drawing_limit(1);
+  draw_sampler();
+  const DisplayList& folded = recorded_drawing();
+  EXPECT_FALSE(folded.base.empty());
+  EXPECT_LE(folded.ops.size(), 1u);
+  set_colour(white);
+  line(0, 200, 639, 200);
+  set_fill_style(solid_fill, yellow);
+  bar(600, 400, 639, 479);
+  set_bk_colour(dark_grey);  // recolours the picture too
+  for (const bool plain : {false, true}) {
+    const std::optional<Shown> picture = svg_picture(recorded_drawing(), "folded.svg", plain, 1);
+    ASSERT_TRUE(picture.has_value());
+    const Match m = expect_match(plain ? "folded-plain" : "folded-cairo", framebuffer(), *picture);
+    EXPECT_EQ(m.exact, 640u * 480u);
+  }
+
+  set_drawing_limit(65536);
+  record_drawing(false);
+  EXPECT_EQ(recorded_drawing().width, 0) << "nothing is kept while off";
+  open_screen(640, 480);
+  draw_sampler();
+  record_drawing(true);
+  EXPECT_EQ(recorded_drawing().base, framebuffer().pixels);
+  EXPECT_TRUE(recorded_drawing().ops.empty());
+}
+
+// The largest magnitude of the numbers in an SVG's text, its namespaces'
+// addresses left out.
+double largest_number(std::string svg) {
+  svg = std::regex_replace(svg, std::regex(R"(http://[^"]*)"), "");
+  static const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e[-+]?[0-9]+)?)");
+  double largest = 0;
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number); it != std::sregex_iterator(); ++it)
+    largest = std::max(largest, std::abs(std::stod(it->str())));
+  return largest;
+}
+
+// Drawings reaching far beyond the screen are written cut down to what can
+// show: no number in the file is far off the screen, and the picture still
+// matches.
+TEST_F(VectorOutput, FarOffDrawingsAreWrittenCutDown) {
+  const int far = std::numeric_limits<int>::max();
+  set_colour(white);
+  line(-far, -far / 2, far, far / 2);
+  set_line_style(user_line, 0x3F0F, thick_width);
+  line(far, 100, -far, 140);
+  set_line_style(solid_line, 0, norm_width);
+  set_colour(yellow);
+  circle(320, 240 + 10000000, 10000000 - 40);  // its top crosses the screen, nearly flat
+  set_line_style(solid_line, 0, thick_width);
+  arc(-20000000, 240, 350, 10, 20000000 + 600);  // its right end crosses the screen
+  set_line_style(solid_line, 0, norm_width);
+  set_fill_style(solid_fill, green);
+  const Point wedge[] = {{-far, 470}, {far, 470}, {600, 300}};
+  fill_poly(wedge);
+  set_text_style(sans_serif_font, horiz_dir, 10);
+  out_text_xy(-far, 400, "off the screen");  // draws nothing
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "cairo");
+    const std::string svg = plain ? plain_svg_of_drawing(recorded_drawing()) : svg_of_drawing(recorded_drawing());
+    EXPECT_LT(largest_number(svg), 2000.0);
+    const std::optional<Shown> picture = svg_picture(recorded_drawing(), "far.svg", plain);
+    ASSERT_TRUE(picture.has_value());
+    expect_match(plain ? "far-plain" : "far-cairo", framebuffer(), *picture);
+  }
+}
+
+// Every colour of the palette comes out exactly, in the SVG and in the PDF,
+// as a viewer shows them and as the comparisons sample them.
+TEST_F(VectorOutput, PaletteColoursAreExact) {
+  for (int c = 0; c < 16; ++c) {
+    set_fill_style(solid_fill, static_cast<int16_t>(c));
+    bar(40 * c, 0, 40 * c + 39, 479);
+  }
+  const DisplayList& list = recorded_drawing();
+  const std::string pdf = pdf_of_drawings(std::span(&list, 1), PageLayout::screen);
+  ASSERT_FALSE(pdf.empty());
+  test_support::write_file(file("colours.pdf"), pdf);
+  for (const int factor : {1, oversampling}) {
+    SCOPED_TRACE(factor == 1 ? "as shown" : "finer");
+    std::vector<std::pair<std::string, RgbImage>> images;
+    for (const bool plain : {false, true}) {
+      std::optional<RgbImage> svg = svg_image(list, "colours.svg", plain, factor);
+      ASSERT_TRUE(svg.has_value());
+      images.emplace_back(plain ? "plain SVG" : "cairo SVG", std::move(*svg));
+    }
+    std::vector<RgbImage> pages = rasterise_pdf(file("colours.pdf"), 72, factor);
+    ASSERT_EQ(pages.size(), 1u);
+    images.emplace_back("PDF", std::move(pages[0]));
+    for (const auto& [name, image] : images) {
+      SCOPED_TRACE(name);
+      ASSERT_EQ(image.width, 640 * factor);
+      ASSERT_EQ(image.height, 480 * factor);
+      for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(vector_test::palette_index_of(image.at((40 * c + 20) * factor, 240 * factor)), c);
+    }
+  }
+}
+
+// A PDF of several drawings has one page each, in order, each showing its
+// screen: on A4 (turned to the picture's shape, the picture fitted in the
+// margins) and at a point per pixel.
+TEST_F(VectorOutput, APdfHasAPagePerDrawing) {
+  struct Page {
+    int width, height;
+    std::function<void()> draw;
+  };
+  const Page drawn[] = {
+      {640, 480, draw_sampler},
+      {640, 480,
+       [] {
+         set_bk_colour(light_grey);
+         clear_device();
+         set_colour(black);
+         set_text_style(sans_serif_font, horiz_dir, 3);
+         for (int k = 0; k < 20; ++k) out_text_xy(20, 20 + 22 * k, "Setting  Cut-off  Lead  Travel");
+       }},
+      {480, 960, draw_sampler},
+  };
+  std::vector<DisplayList> lists;
+  std::vector<Framebuffer> screens;
+  for (const Page& p : drawn) {
+    open_screen(p.width, p.height);
+    record_drawing(true);
+    p.draw();
+    lists.push_back(recorded_drawing());
+    screens.push_back(framebuffer());
+  }
+  for (const PageLayout layout : {PageLayout::a4, PageLayout::screen}) {
+    const bool a4 = layout == PageLayout::a4;
+    SCOPED_TRACE(a4 ? "A4" : "a point per pixel");
+    const std::string pdf = pdf_of_drawings(lists, layout);
+    ASSERT_FALSE(pdf.empty());
+    test_support::write_file(file("pages.pdf"), pdf);
+    std::vector<RgbImage> pages;
+    double rendered_dpi = 0;
+    for (size_t k = 0; k < lists.size(); ++k) {
+      const PagePlacement at = place_on_page(lists[k].width, lists[k].height, layout);
+      if (a4) {
+        const bool landscape = lists[k].width >= lists[k].height;
+        EXPECT_NEAR(at.page_width, landscape ? 841.89 : 595.28, 0.01);
+        EXPECT_NEAR(at.page_height, landscape ? 595.28 : 841.89, 0.01);
+      }
+      // Rendered so that a screen pixel is a block of page pixels, looked at
+      // where the picture lies on the page.
+      const double dpi = 72.0 / at.scale;
+      if (dpi != rendered_dpi) {
+        pages = rasterise_pdf(file("pages.pdf"), dpi);
+        rendered_dpi = dpi;
+      }
+      ASSERT_EQ(pages.size(), lists.size());
+      expect_match("page-" + std::to_string(k + 1) + (a4 ? "-a4" : "-screen"), screens[k],
+                   shown_in(pages[k], screens[k].width, screens[k].height, oversampling,
+                            at.x / at.scale * oversampling, at.y / at.scale * oversampling));
+    }
+  }
+  EXPECT_TRUE(pdf_of_drawings({}, PageLayout::a4).empty());
 }
 
 }  // namespace
