@@ -39,9 +39,14 @@ bool same_clip(const ClipRect& a, const ClipRect& b) {
 constexpr int64_t coordinate_bound = int64_t{1} << 40;
 int64_t bounded(int64_t v) { return std::clamp(v, -coordinate_bound, coordinate_bound); }
 
+// The splitmix64 finaliser over the key so far and the next value: shapes
+// that differ by a pixel must not share a key, or one of them would never
+// be found drawn again.
 uint64_t mix(uint64_t h, uint64_t v) {
-  h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return h;
+  uint64_t z = h + 0x9E3779B97F4A7C15ull + v * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
 }
 
 }  // namespace
@@ -75,8 +80,15 @@ uint64_t DrawingRecorder::shape_key(const DrawOp& op) const {
                           int64_t{op.clip.left}, int64_t{op.clip.top}, int64_t{op.clip.right},
                           int64_t{op.clip.bottom}})
     h = mix(h, static_cast<uint64_t>(v));
-  for (uint32_t k = 0; k < op.count; ++k) {
+  // A few of the points are enough for a key: equal keys are compared in
+  // full before anything is dropped.
+  const uint32_t step = std::max<uint32_t>(1, op.count / 8);
+  for (uint32_t k = 0; k < op.count; k += step) {
     const Point64& p = list_.points[op.first + k];
+    h = mix(mix(h, static_cast<uint64_t>(p.x)), static_cast<uint64_t>(p.y));
+  }
+  if (op.count > 0) {
+    const Point64& p = list_.points[op.first + op.count - 1];
     h = mix(mix(h, static_cast<uint64_t>(p.x)), static_cast<uint64_t>(p.y));
   }
   return h;
@@ -110,6 +122,14 @@ void DrawingRecorder::add(DrawOp op) {
     at->second = index;
   }
   list_.ops.push_back(op);
+  compact_when_half_removed();
+}
+
+void DrawingRecorder::compact_when_half_removed() {
+  // The removed operations go once they are half of the list, so going
+  // through it (a bar hiding what lies under it) costs what the picture
+  // holds, not all that was ever drawn on it.
+  if (removed_ >= 256 && 2 * removed_ >= list_.ops.size()) compact();
 }
 
 void DrawingRecorder::cover(const ClipRect& area) {
@@ -122,6 +142,7 @@ void DrawingRecorder::cover(const ClipRect& area) {
       ++removed_;
     }
   }
+  compact_when_half_removed();
 }
 
 void DrawingRecorder::line(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen, const ClipRect& clip) {
@@ -175,22 +196,16 @@ void DrawingRecorder::rect(int64_t left, int64_t top, int64_t right, int64_t bot
 void DrawingRecorder::polygon(const std::vector<Point64>& corners, uint8_t colour, const ClipRect& clip) {
   if (corners.size() < 3) return;  // no interior
   int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
-  DrawOp op;
-  op.kind = DrawOp::Kind::polygon;
-  op.colour = colour;
-  op.first = static_cast<uint32_t>(list_.points.size());
-  op.count = static_cast<uint32_t>(corners.size());
   for (const Point64& c : corners) {
     const Point64 p{bounded(c.x), bounded(c.y)};
     l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
-    list_.points.push_back(p);
   }
+  DrawOp op;
+  op.kind = DrawOp::Kind::polygon;
+  op.colour = colour;
   op.clip = clip;
   op.box = cut(l, t, r, b, clip);
-  if (box_empty(op.box)) {
-    list_.points.resize(op.first);
-    return;
-  }
+  if (box_empty(op.box)) return;
   // A rectangle's interior (a panel) hides what lies under it as a bar
   // does: its columns l..r and rows t..b - 1, its bottom edge being left to
   // the outline.
@@ -206,6 +221,10 @@ void DrawingRecorder::polygon(const std::vector<Point64>& corners, uint8_t colou
         (int64_t{inside.right} - inside.left + 1) * (int64_t{inside.bottom} - inside.top + 1) >= smallest_covering_area)
       cover(inside);
   }
+  // The corners join the points only now: covering may have compacted them.
+  op.first = static_cast<uint32_t>(list_.points.size());
+  op.count = static_cast<uint32_t>(corners.size());
+  for (const Point64& c : corners) list_.points.push_back(Point64{bounded(c.x), bounded(c.y)});
   add(op);
 }
 

@@ -22,9 +22,13 @@
 // operation in order, gives the framebuffer's picture.
 //
 // Recording is off until record_drawing(true), and costs one test per
-// drawing call while off.
+// drawing call while off (bench/bench_graphics.cpp). The window and the web
+// page keep it on from their start, for their SVG key; the headless backend
+// when its snapshots are SVG or PDF. Operations are recorded only while the
+// device is open, as only then do they draw.
 //
-// To draw pages for a document (see vector_output.h for writing them):
+// To draw pages for a document (see vector_output.h for writing them), with
+// the device open (open_graphics, headless will do):
 //   record_drawing(true);
 //   for each page: clear_device(); draw it; pages.push_back(recorded_drawing());
 //   record_drawing(false);
@@ -113,6 +117,7 @@ class DrawingRecorder {
   void add(DrawOp op);
   void cover(const ClipRect& area);  // drops what lies wholly under an opaque area
   void compact();
+  void compact_when_half_removed();
   uint64_t shape_key(const DrawOp& op) const;
   bool same_shape(const DrawOp& a, const DrawOp& b) const;
 

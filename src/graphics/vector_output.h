@@ -12,7 +12,9 @@
 // turned to the picture's orientation (landscape for a screen wider than
 // tall), with the picture centred inside 10 mm margins as large as fits.
 //
-// A printable document of several pages, one per drawing:
+// A printable document of several pages, one per drawing, drawn with the
+// device open (platform/display.h's open_graphics; headless will do, at the
+// screen size the pages are drawn for, set_screen_size before):
 //
 //   record_drawing(true);                 // graphics/display_list.h
 //   std::vector<DisplayList> pages;

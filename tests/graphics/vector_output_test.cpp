@@ -224,16 +224,35 @@ TEST_F(VectorOutput, TheListHoldsWhatShows) {
        1},
       {"a drawing repeated in another colour hides the first (the animation's erasing)",
        [&] {
-         for (int frame = 0; frame < 400; ++frame) {
-           const int x = 100 + frame % 90;
-           set_colour(red);
-           if (frame > 0) line(x - 1, 300, x + 79, 200);  // the last frame's link, erased in red
-           set_colour(yellow);
-           line(x, 300, x + 80, 200);
-           circle(x, 300, 5);
+         // Three turns of a crank in 36 positions: each frame draws the last
+         // position again in red and the next in yellow, so one of each
+         // position is left.
+         auto linkage = [](int i, int16_t colour) {
+           const double a = i * 2 * std::numbers::pi / 36;
+           const int cx = 200 + static_cast<int>(80 * std::cos(a)), cy = 300 + static_cast<int>(80 * std::sin(a));
+           set_colour(colour);
+           line(cx, cy, 520, 100 + 8 * i);
+           circle(cx, cy, 4);
+         };
+         for (int frame = 0; frame < 3 * 36; ++frame) {
+           if (frame > 0) linkage((frame - 1) % 36, red);
+           linkage(frame % 36, yellow);
          }
        },
-       400},
+       2 * 36},
+      {"a panel drawn over and over, its text with it, keeps one of each",
+       [&] {
+         for (int frame = 0; frame < 600; ++frame) {
+           set_colour(white);
+           set_fill_style(solid_fill, dark_grey);
+           const Point corners[] = {{100, 100}, {400, 100}, {400, 140}, {100, 140}};
+           fill_poly(corners);
+           char text[40];
+           std::snprintf(text, sizeof text, "valve %5.3f  piston %5.3f", frame * 0.001, frame * 0.002);
+           out_text_xy(110, 110, text);
+         }
+       },
+       6},
       {"the background recolours what was drawn in it",
        [&] {
          set_colour(black);
@@ -268,6 +287,24 @@ TEST_F(VectorOutput, TheListHoldsWhatShows) {
     ASSERT_TRUE(picture.has_value());
     expect_match(c.name, framebuffer(), *picture);
   }
+}
+
+// Every drawing repeated is found, however many there are and however
+// little they differ: a grid of thousands of small circles and strokes,
+// drawn once and again in another colour, leaves one of each.
+TEST_F(VectorOutput, EveryRepeatedDrawingIsFound) {
+  for (const int16_t colour : {yellow, red}) {
+    set_colour(colour);
+    for (int gx = 0; gx < 64; ++gx) {
+      for (int gy = 0; gy < 48; ++gy) {
+        const int x = 5 + 10 * gx, y = 5 + 10 * gy;
+        circle(x, y, 2);
+        line(x - 3, y + 3, x + 3, y - 3);
+      }
+    }
+  }
+  EXPECT_EQ(recorded_drawing().ops.size(), 2u * 64 * 48);
+  for (const DrawOp& op : recorded_drawing().ops) EXPECT_EQ(op.colour, red);
 }
 
 // A list grown past its limit becomes a picture of the framebuffer that
