@@ -36,9 +36,8 @@ class VectorShots : public FlowTest {
   }
 
   // The screen's PNG against its SVG and its one-page PDF, rasterised.
-  void expect_same_screen(const std::filesystem::path& png, const std::filesystem::path& svg,
+  void expect_same_screen(const std::string& name, const std::filesystem::path& png, const std::filesystem::path& svg,
                           const std::filesystem::path& pdf) {
-    const std::string name = png.parent_path().filename().string() + "-" + png.stem().string();
     SCOPED_TRACE(name);
     Framebuffer screen;
     ASSERT_TRUE(read_png(png.string(), screen));
@@ -81,7 +80,7 @@ TEST_F(VectorShots, EveryScreenOfAPassAsSvgAndPdfMatchesItsPng) {
     if (bytes == previous) continue;
     previous = bytes;
     ++screens;
-    expect_same_screen(png[k], svg[k], pdf[k]);
+    expect_same_screen("640x480-" + png[k].stem().string(), png[k], svg[k], pdf[k]);
   }
   EXPECT_GE(screens, 8u);
 }
@@ -90,8 +89,9 @@ TEST_F(VectorShots, EveryScreenOfAPassAsSvgAndPdfMatchesItsPng) {
 // pen two pixels wide), the summary and the notching table, each the last
 // screen of a pass that stops there.
 TEST_F(VectorShots, TheSummaryAndTheNotchingTableAtTwiceTheSize) {
-  for (const std::string& keys : {pass_to_menu("15") + "2", pass_to_menu("15") + "7"}) {
-    SCOPED_TRACE(keys);
+  for (const auto& [name, keys] : {std::pair{"summary", pass_to_menu("15") + "2"},
+                                   std::pair{"notching", pass_to_menu("15") + "7"}}) {
+    SCOPED_TRACE(name);
     std::filesystem::path last[3];
     int k = 0;
     for (const std::string format : {"png", "svg", "pdf"}) {
@@ -103,7 +103,7 @@ TEST_F(VectorShots, TheSummaryAndTheNotchingTableAtTwiceTheSize) {
       ASSERT_FALSE(files.empty());
       last[k++] = files.back();
     }
-    expect_same_screen(last[0], last[1], last[2]);
+    expect_same_screen(std::string("1280x960-") + name, last[0], last[1], last[2]);
   }
 }
 
