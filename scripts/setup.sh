@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config g++ clang libclang-rt-14-dev
   libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
+  libcairo2-dev librsvg2-bin poppler-utils  # SVG and PDF of the screens; the tests rasterise them again
   libgtest-dev libgmock-dev libbenchmark-dev
   libnlopt-dev libnlopt-cxx-dev  # the optimiser's local search
   xvfb xauth xdotool x11-apps  # the window test: a virtual display, its keys, its screenshot

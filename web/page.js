@@ -99,6 +99,11 @@ function saveScreen() {
   }, "image/png");
 }
 
+// The program hands over the SVG of its screen (F11 or the button).
+function saveSvg(bytes) {
+  download("linkwright-screen.svg", bytes, "image/svg+xml");
+}
+
 var Module = {
   canvas: canvas,
   print: function (text) {
@@ -108,6 +113,7 @@ var Module = {
     console.warn(text);
   },
   saveScreen: saveScreen,
+  saveSvg: saveSvg,
   storageProblem: function (error) {
     if (storageWarned) return;
     storageWarned = true;
@@ -134,6 +140,12 @@ document.getElementById("restart").addEventListener("click", function () {
 
 document.getElementById("save-screen").addEventListener("click", function () {
   saveScreen();
+  focusScreen();
+});
+
+document.getElementById("save-svg").addEventListener("click", function () {
+  if (Module._lkw_save_screen_svg) Module._lkw_save_screen_svg();
+  else say("The screen is not drawn yet.");
   focusScreen();
 });
 

@@ -50,6 +50,7 @@ constexpr const char* usage_text =
     "               keys are at most 16 MiB (16777216 bytes) from any source\n"
     "  --shots DIR  write a PNG of the screen at every key wait, at every delay\n"
     "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
+    "  --shots-format png|svg|pdf  what --shots writes (png unless given)\n"
     "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
     "               otherwise takes the largest multiple of 640x480 that fits)\n"
     "  --report     the notching table of a stored engine on the standard output\n"
@@ -75,6 +76,7 @@ struct Options {
   bool headless = false;
   std::optional<std::string> keys;   // file name, "-" for standard input
   std::optional<std::string> shots;  // folder
+  std::optional<ShotFormat> shots_format;
   int width = 0;                     // 0: not given
   int height = 0;
 };
@@ -118,7 +120,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
         arg = arg.substr(0, eq);
       }
     }
-    const bool takes_value = arg == "--keys" || arg == "--shots" || arg == "--size";
+    const bool takes_value = arg == "--keys" || arg == "--shots" || arg == "--shots-format" || arg == "--size";
     if (inline_value && !takes_value) {
       std::fprintf(stderr, "linkwright: %.*s takes no value\n", static_cast<int>(arg.size()), arg.data());
       return std::nullopt;
@@ -149,6 +151,14 @@ std::optional<Options> parse_options(int argc, char** argv) {
       o.keys = std::string(value);
     } else if (arg == "--shots") {
       o.shots = std::string(value);
+    } else if (arg == "--shots-format") {
+      if (value == "png" || value == "svg" || value == "pdf") {
+        o.shots_format = value == "png" ? ShotFormat::png : value == "svg" ? ShotFormat::svg : ShotFormat::pdf;
+      } else {
+        std::fprintf(stderr, "linkwright: --shots-format wants png, svg or pdf, not '%.*s'\n",
+                     static_cast<int>(value.size()), value.data());
+        return std::nullopt;
+      }
     } else if (arg == "--size") {
       const std::optional<Size> size = parse_size(value);
       if (!size) {
@@ -163,8 +173,12 @@ std::optional<Options> parse_options(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (!o.headless && (o.keys || o.shots)) {
+  if (!o.headless && (o.keys || o.shots || o.shots_format)) {
     std::fprintf(stderr, "linkwright: --keys and --shots go with --headless\n");
+    return std::nullopt;
+  }
+  if (o.shots_format && !o.shots) {
+    std::fprintf(stderr, "linkwright: --shots-format goes with --shots\n");
     return std::nullopt;
   }
   return o;
@@ -313,7 +327,8 @@ int linkwright_main(int argc, char** argv) {
       return 2;
     }
     if (o.width > 0) set_screen_size(o.width, o.height);
-    HeadlessBackend& headless = use_headless(HeadlessOptions{*keys, o.shots.value_or("")});
+    HeadlessBackend& headless =
+        use_headless(HeadlessOptions{*keys, o.shots.value_or(""), o.shots_format.value_or(ShotFormat::png)});
     status = run_to_status(&headless, false);
   } else {
     std::unique_ptr<Backend> window = make_sdl_backend();

@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "graphics/display_list.h"
 #include "graphics/raster.h"
 #include "graphics/stroke_font.h"
 
@@ -66,6 +67,8 @@ struct Device {
   uint64_t picture_generation = 0;
   bool recording_text_ink = false;
   std::vector<TextInk> text_ink;
+  bool recording_drawing = false;
+  DrawingRecorder drawing;
 };
 
 Device& device() {
@@ -74,6 +77,14 @@ Device& device() {
 }
 
 GraphicsState& st() { return device().state; }
+
+// The display list, when it is being kept and the operation draws.
+DrawingRecorder* drawing_of_open_screen() {
+  Device& d = device();
+  return d.recording_drawing && d.open ? &d.drawing : nullptr;
+}
+
+void after_recorded(DrawingRecorder& r) { r.keep_within_limit(device().screen); }
 
 int scaled_at_least_one(double pixels_at_640) {
   const double v = std::floor(pixels_at_640 * size_factor() + 0.5);
@@ -123,7 +134,12 @@ Pen line_pen() {
 
 void draw_line_abs(int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Pen& pen) {
   if (!device().open) return;
-  raster_line(device().screen, clip_rect(), x1, y1, x2, y2, pen);
+  const ClipRect clip = clip_rect();
+  raster_line(device().screen, clip, x1, y1, x2, y2, pen);
+  if (DrawingRecorder* r = drawing_of_open_screen()) {
+    r->line(x1, y1, x2, y2, pen, clip);
+    after_recorded(*r);
+  }
 }
 
 // --- text -------------------------------------------------------------------
@@ -279,6 +295,7 @@ void set_viewport(int left, int top, int right, int bottom, bool clip) {
 void clear_device() {
   Framebuffer& fb = device().screen;
   std::fill(fb.pixels.begin(), fb.pixels.end(), colour_index(st().bk_colour));
+  if (device().recording_drawing) device().drawing.clear(fb.width, fb.height, colour_index(st().bk_colour));
   ++device().picture_generation;
   st().cp_x = 0;
   st().cp_y = 0;
@@ -286,8 +303,12 @@ void clear_device() {
 
 void clear_viewport() {
   const GraphicsState& s = st();
-  raster_fill_rect(device().screen, ClipRect{0, 0, device().screen.width - 1, device().screen.height - 1},
-                   s.vp_left, s.vp_top, s.vp_right, s.vp_bottom, colour_index(s.bk_colour));
+  const ClipRect screen{0, 0, device().screen.width - 1, device().screen.height - 1};
+  raster_fill_rect(device().screen, screen, s.vp_left, s.vp_top, s.vp_right, s.vp_bottom, colour_index(s.bk_colour));
+  if (device().recording_drawing) {
+    device().drawing.rect(s.vp_left, s.vp_top, s.vp_right, s.vp_bottom, colour_index(s.bk_colour), screen);
+    after_recorded(device().drawing);
+  }
   ++device().picture_generation;
   st().cp_x = 0;
   st().cp_y = 0;
@@ -301,6 +322,7 @@ void set_bk_colour(int16_t colour) {
   const auto next = static_cast<int16_t>(colour & 15);
   if (d.open && next != st().bk_colour) {
     std::replace(d.screen.pixels.begin(), d.screen.pixels.end(), colour_index(st().bk_colour), colour_index(next));
+    if (d.recording_drawing) d.drawing.recolour(colour_index(st().bk_colour), colour_index(next));
     ++d.picture_generation;
   }
   st().bk_colour = next;
@@ -341,6 +363,10 @@ void fill_poly(std::span<const Point> corners) {
   abs.reserve(corners.size());
   for (const Point& p : corners) abs.push_back({abs_x(p.x), abs_y(p.y)});
   raster_polygon_interior(device().screen, clip_rect(), abs, fill_index());
+  if (DrawingRecorder* r = drawing_of_open_screen()) {
+    r->polygon(abs, fill_index(), clip_rect());
+    after_recorded(*r);
+  }
   const Pen pen = line_pen();
   for (size_t k = 0; k < abs.size(); ++k) {
     const Point64& a = abs[k];
@@ -353,6 +379,10 @@ void bar(int left, int top, int right, int bottom) {
   if (!device().open) return;
   raster_fill_rect(device().screen, clip_rect(), abs_x(left), abs_y(top), abs_x(right), abs_y(bottom),
                    fill_index());
+  if (DrawingRecorder* r = drawing_of_open_screen()) {
+    r->rect(abs_x(left), abs_y(top), abs_x(right), abs_y(bottom), fill_index(), clip_rect());
+    after_recorded(*r);
+  }
 }
 
 void rectangle(int left, int top, int right, int bottom) {
@@ -384,12 +414,21 @@ void circle(int x, int y, int radius) {
   if (!device().open) return;
   raster_arc(device().screen, clip_rect(), abs_x(x), abs_y(y), radius, line_width(), true, 0, 360,
              colour_index(st().colour));
+  if (DrawingRecorder* r = drawing_of_open_screen()) {
+    r->arc(abs_x(x), abs_y(y), radius, line_width(), true, 0, 360, colour_index(st().colour), clip_rect());
+    after_recorded(*r);
+  }
 }
 
 void arc(int x, int y, int start_deg, int end_deg, int radius) {
   if (!device().open) return;
   raster_arc(device().screen, clip_rect(), abs_x(x), abs_y(y), radius, line_width(), false, start_deg, end_deg,
              colour_index(st().colour));
+  if (DrawingRecorder* r = drawing_of_open_screen()) {
+    r->arc(abs_x(x), abs_y(y), radius, line_width(), false, start_deg, end_deg, colour_index(st().colour),
+           clip_rect());
+    after_recorded(*r);
+  }
 }
 
 void put_pixel(int x, int y, int16_t colour) {
@@ -399,6 +438,10 @@ void put_pixel(int x, int y, int16_t colour) {
   if (ax < c.left || ax > c.right || ay < c.top || ay > c.bottom) return;
   device().screen.pixels[static_cast<size_t>(ay) * static_cast<size_t>(device().screen.width) +
                          static_cast<size_t>(ax)] = colour_index(colour);
+  if (DrawingRecorder* r = drawing_of_open_screen()) {
+    r->rect(ax, ay, ax, ay, colour_index(colour), c);
+    after_recorded(*r);
+  }
 }
 
 // --- text -------------------------------------------------------------------
@@ -458,26 +501,36 @@ void out_text_xy(int x, int y, const char* text) {
       py = top + d;
     }
   };
+  // The display list keeps the same strokes, point for point.
+  DrawingRecorder* drawing = drawing_of_open_screen();
+  if (drawing != nullptr) drawing->begin_text();
   double pen_along = 0;
   for (const char* p = text; *p != '\0'; ++p) {
     const StrokeGlyph& g = glyph_of(font, static_cast<unsigned char>(*p));
     bool have_last = false;
     int64_t lx = 0, ly = 0;
+    if (drawing != nullptr) drawing->text_pen_up();
     for (int k = 0; k < g.count; ++k) {
       const int8_t gx = font.coords[2 * (g.first + k)];
       const int8_t gy = font.coords[2 * (g.first + k) + 1];
       if (gx == stroke_pen_up) {
         have_last = false;
+        if (drawing != nullptr) drawing->text_pen_up();
         continue;
       }
       int64_t px = 0, py = 0;
       to_screen(pen_along + (gx - g.left), gy - font.cap_top, px, py);
       if (have_last) raster_line(device().screen, clip, lx, ly, px, py, pen);
+      if (drawing != nullptr) drawing->text_point(px, py);
       lx = px;
       ly = py;
       have_last = true;
     }
     pen_along += g.right - g.left;
+  }
+  if (drawing != nullptr) {
+    drawing->end_text(pen.colour, pen.width, clip);
+    after_recorded(*drawing);
   }
   if (device().recording_text_ink) {
     // The corner may lie far off the screen; the ink always lies on it.
@@ -499,6 +552,33 @@ void record_text_ink(bool on) {
 }
 
 const std::vector<TextInk>& recorded_text_ink() { return device().text_ink; }
+
+// --- the display list -------------------------------------------------------
+
+void record_drawing(bool on) {
+  Device& d = device();
+  d.recording_drawing = on;
+  if (!on) {
+    d.drawing.release();
+    return;
+  }
+  const uint8_t background = colour_index(st().bk_colour);
+  d.drawing.clear(d.screen.width, d.screen.height, background);
+  // Whatever is on the screen already is the picture the list starts from.
+  const bool drawn_on = std::any_of(d.screen.pixels.begin(), d.screen.pixels.end(),
+                                    [&](uint8_t p) { return p != background; });
+  if (drawn_on) d.drawing.fold_into(d.screen);
+}
+
+bool recording_drawing() { return device().recording_drawing; }
+
+const DisplayList& recorded_drawing() {
+  static const DisplayList none;
+  Device& d = device();
+  return d.recording_drawing ? d.drawing.list() : none;
+}
+
+void set_drawing_limit(size_t operations) { device().drawing.set_limit(std::max<size_t>(1, operations)); }
 
 // --- saved state ------------------------------------------------------------
 

@@ -263,7 +263,9 @@ void console_screen_clear() {
       const std::vector<uint8_t> now = cell_pixels(g, column, row);
       for (size_t k = 0; k < now.size(); ++k) {
         // Only the console's own pixels: the program's later drawing stays.
-        if (now[k] != cell.painted[k] || now[k] == cell.beneath[k]) continue;
+        // Those that show what was beneath are put back too, so the cell's
+        // glyph, drawn over in a display list, cannot show through.
+        if (now[k] != cell.painted[k]) continue;
         const int x = column * g.cell_width + static_cast<int>(k % static_cast<size_t>(g.cell_width));
         const int y = row * g.cell_height + static_cast<int>(k / static_cast<size_t>(g.cell_width));
         put_pixel(x, y, cell.beneath[k]);

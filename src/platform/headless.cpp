@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <span>
 
 #include "graphics/device.h"
+#include "graphics/display_list.h"
 #include "graphics/png.h"
+#include "graphics/vector_output.h"
 #include "platform/program_end.h"
+#include "platform/vector_files.h"
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options)
-    : options_(std::move(options)), keys_(options_.keys) {}
+    : options_(std::move(options)), keys_(options_.keys) {
+  if (!options_.shots_dir.empty() && options_.shots_format != ShotFormat::png) record_drawing(true);
+}
 
 void HeadlessBackend::push_keys(std::string_view keys) { keys_.append(keys); }
 
@@ -18,11 +24,22 @@ size_t HeadlessBackend::keys_left() const { return keys_.size() - next_key_; }
 
 void HeadlessBackend::write_shot() {
   if (options_.shots_dir.empty()) return;
+  const char* extension = options_.shots_format == ShotFormat::svg   ? "svg"
+                          : options_.shots_format == ShotFormat::pdf ? "pdf"
+                                                                     : "png";
   char name[32];
-  std::snprintf(name, sizeof name, "/%04d.png", shots_written_ + 1);
+  std::snprintf(name, sizeof name, "/%04d.%s", shots_written_ + 1, extension);
   const std::string path = options_.shots_dir + name;
-  if (!write_png(framebuffer(), path)) {
-    std::fprintf(stderr, "linkwright: cannot write the snapshot %s\n", path.c_str());
+  bool written = true;
+  std::string why;
+  switch (options_.shots_format) {
+    case ShotFormat::png: written = write_png(framebuffer(), path); break;
+    case ShotFormat::svg: why = write_svg_file(path, recorded_drawing()); break;
+    case ShotFormat::pdf: why = write_pdf_file(path, std::span(&recorded_drawing(), 1), PageLayout::screen); break;
+  }
+  if (!written || !why.empty()) {
+    std::fprintf(stderr, "linkwright: cannot write the snapshot %s%s%s\n", path.c_str(), why.empty() ? "" : ": ",
+                 why.c_str());
     return;
   }
   ++shots_written_;

@@ -2,7 +2,8 @@
 // one key code, so an extended key is the byte 0 then its scan code), time
 // is virtual, and a PNG of the screen can be written at every key wait, at
 // every delay and once at the end. When its keys run out it writes
-// "input ended" on stderr and ends the program with status 3.
+// "input ended" on stderr and ends the program with status 3. Snapshots
+// as SVG or PDF keep the device's display list from the start.
 //
 // While the program works with a key able to stop it (a search), no key of
 // the script counts as pressed but the byte 255, which no key of the
@@ -25,9 +26,15 @@
 // The byte of a key pressed while the program works (see above).
 constexpr unsigned char headless_busy_key = 255;
 
+// What a snapshot is written as: a PNG of the framebuffer, or the display
+// list (graphics/display_list.h) as an SVG or a one-page PDF at a point per
+// pixel (graphics/vector_output.h).
+enum class ShotFormat { png, svg, pdf };
+
 struct HeadlessOptions {
   std::string keys;       // the key codes, in order
   std::string shots_dir;  // empty: no snapshots; else DIR/0001.png, DIR/0002.png, ...
+  ShotFormat shots_format = ShotFormat::png;  // DIR/0001.svg, ... or DIR/0001.pdf, ...
 };
 
 class HeadlessBackend final : public Backend {

@@ -19,5 +19,7 @@ KeyCodes key_codes_for(SDL_Keycode key, uint16_t modifiers);
 // (outside ASCII) are dropped.
 std::string key_codes_for_text(const char* utf8);
 
-// The screenshot key, which the program never sees.
+// The screenshot keys, which the program never sees: F12 saves a PNG, F11
+// an SVG.
 inline bool is_screenshot_key(SDL_Keycode key) { return key == SDLK_F12; }
+inline bool is_svg_screenshot_key(SDL_Keycode key) { return key == SDLK_F11; }

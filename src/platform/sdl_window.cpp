@@ -16,10 +16,12 @@
 #include <system_error>
 
 #include "graphics/device.h"
+#include "graphics/display_list.h"
 #include "platform/keyboard.h"
 #include "graphics/png.h"
 #include "platform/program_end.h"
 #include "platform/sdl_keys.h"
+#include "platform/vector_files.h"
 
 namespace {
 
@@ -78,7 +80,9 @@ Placement place(int tw, int th, int ow, int oh) {
 
 class SdlBackend final : public Backend {
  public:
-  SdlBackend() = default;  // the video subsystem is already started for us
+  // The video subsystem is already started for us. The display list is
+  // kept from the start, for F11.
+  SdlBackend() { record_drawing(true); }
   ~SdlBackend() override {
     close_display();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -130,6 +134,7 @@ class SdlBackend final : public Backend {
     }
     SDL_UnlockTexture(texture_);
     shown_ = screen;
+    shown_drawing_ = recorded_drawing();
     repaint();
     take_events();
   }
@@ -374,6 +379,10 @@ class SdlBackend final : public Backend {
       if (key.repeat == 0) save_screenshot();
       return;
     }
+    if (is_svg_screenshot_key(key.keysym.sym)) {
+      if (key.repeat == 0) save_svg_screenshot();
+      return;
+    }
     const KeyCodes k = key_codes_for(key.keysym.sym, key.keysym.mod);
     if (k.count == 0) return;
     if (key.repeat != 0 && !codes_.empty()) return;
@@ -415,6 +424,22 @@ class SdlBackend final : public Backend {
     std::fprintf(stderr, "linkwright: no free screenshot name left in this folder\n");
   }
 
+  // The screen as last shown, as vector graphics.
+  void save_svg_screenshot() {
+    if (shown_.pixels.empty()) return;
+    const std::string name = first_unused_name("linkwright", "svg");
+    if (name.empty()) {
+      std::fprintf(stderr, "linkwright: no free screenshot name left in this folder\n");
+      return;
+    }
+    const std::string why = write_svg_file(name, shown_drawing_);
+    if (why.empty()) {
+      std::fprintf(stderr, "linkwright: screen saved as %s\n", name.c_str());
+    } else {
+      std::fprintf(stderr, "linkwright: cannot save the screen as %s: %s\n", name.c_str(), why.c_str());
+    }
+  }
+
   // The close button: everything written stays written, then the program
   // ends with status 0.
   void end_if_closed() {
@@ -429,6 +454,7 @@ class SdlBackend final : public Backend {
   int texture_width_ = 0, texture_height_ = 0;
   std::array<Uint32, 256> argb_{};
   Framebuffer shown_{0, 0, {}};  // the screen as last shown, for F12
+  DisplayList shown_drawing_;    // and its display list, for F11
   bool needs_repaint_ = false;
   Uint64 last_repaint_ = 0;
   bool closed_ = false;

@@ -1,6 +1,7 @@
 // The SDL2 window backend: the framebuffer scaled to the window with its
 // aspect kept, keys mapped to the keyboard's codes, key repeat kept, the
-// close button ending the program with status 0, F12 saving a PNG.
+// close button ending the program with status 0, F12 saving a PNG and F11
+// an SVG.
 //
 // - The window is titled "Linkwright Valvegear", resizable, and shows the
 //   screen as large as fits with black bars where the aspect differs
@@ -12,8 +13,10 @@
 //   a PC's key buffer, and a held key adds no repeats while one is waiting,
 //   so releasing the space bar stops the animation at once.
 // - F12 writes linkwright-0001.png, linkwright-0002.png, ... (the first
-//   number not yet used) in the current directory; the program never sees
-//   the key. Success or failure is told on stderr (not the console).
+//   number not yet used) in the current directory, and F11 the screen as
+//   vector graphics in linkwright-0001.svg, ... (the device's display list
+//   as last shown, kept from the window's start); the program never sees
+//   either key. Success or failure is told on stderr (not the console).
 // - The mouse cursor starts hidden, as under a PC mouse driver. Positions are
 //   framebuffer pixels; the limits clamp what is read back and do not trap
 //   the user's pointer.

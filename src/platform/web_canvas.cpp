@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "graphics/device.h"
+#include "graphics/display_list.h"
+#include "graphics/vector_output.h"
 #include "platform/web_keys.h"
 
 namespace {
@@ -44,6 +47,10 @@ EM_JS(void, web_save_screen, (), {
   if (Module.saveScreen) Module.saveScreen();
 });
 
+EM_JS(void, web_save_svg, (const char* text, int length), {
+  if (Module.saveSvg) Module.saveSvg(HEAPU8.slice(text, text + length));
+});
+
 // A key read gives the browser its event loop back until a key arrives:
 // no polling, so a page left waiting at a question costs nothing.
 EM_ASYNC_JS(void, web_wait_for_key, (), {
@@ -61,9 +68,15 @@ EM_JS(int, web_canvas_height, (), { return Module.canvas.height; });
 
 enum Waiting { working = 0, for_key = 1, for_delay = 2 };
 
+class WebBackend;
+WebBackend* shown_backend = nullptr;  // the one whose screen the page's button saves
+
 class WebBackend final : public Backend {
  public:
   WebBackend() {
+    // The display list is kept from the start, for the SVG of the screen.
+    record_drawing(true);
+    shown_backend = this;
     for (int i = 0; i < 256; ++i) {
       const Rgb c = palette_rgb[i % 16];
       rgba_of_[i] = {c.r, c.g, c.b, 255};
@@ -76,6 +89,7 @@ class WebBackend final : public Backend {
     web_tell_state(0, working);
   }
   ~WebBackend() override {
+    if (shown_backend == this) shown_backend = nullptr;
     emscripten_set_keydown_callback(canvas_target, nullptr, true, nullptr);
     emscripten_set_mousemove_callback(canvas_target, nullptr, true, nullptr);
     emscripten_set_mousedown_callback(canvas_target, nullptr, true, nullptr);
@@ -102,6 +116,13 @@ class WebBackend final : public Backend {
       std::copy(c.begin(), c.end(), rgba_.begin() + static_cast<ptrdiff_t>(4 * k));
     }
     web_show_pixels(rgba_.data(), screen.width, screen.height);
+    shown_drawing_ = recorded_drawing();
+  }
+
+  // The screen as last shown, as vector graphics.
+  void save_svg() const {
+    const std::string svg = svg_of_drawing(shown_drawing_);
+    if (!svg.empty()) web_save_svg(svg.data(), static_cast<int>(svg.size()));
   }
 
   int read_key() override {
@@ -165,6 +186,10 @@ class WebBackend final : public Backend {
       if (!e.repeat) web_save_screen();
       return true;
     }
+    if (is_web_svg_screenshot_key(e.key)) {
+      if (!e.repeat) save_svg();
+      return true;
+    }
     const WebKey k = web_key_codes(e.key, WebModifiers{e.ctrlKey != 0, e.altKey != 0, e.metaKey != 0});
     if (k.codes.count == 0) return false;
     // A held key repeats only while nothing is waiting.
@@ -197,6 +222,7 @@ class WebBackend final : public Backend {
   }
 
   std::array<std::array<uint8_t, 4>, 256> rgba_of_{};
+  DisplayList shown_drawing_;
   std::vector<uint8_t> rgba_;
   int width_ = 0, height_ = 0;
   std::deque<uint8_t> codes_;
@@ -209,6 +235,11 @@ class WebBackend final : public Backend {
 };
 
 }  // namespace
+
+// The page's "Save the screen as SVG".
+extern "C" EMSCRIPTEN_KEEPALIVE void lkw_save_screen_svg() {
+  if (shown_backend != nullptr) shown_backend->save_svg();
+}
 
 std::unique_ptr<Backend> make_web_backend() { return std::make_unique<WebBackend>(); }
 

@@ -10,8 +10,10 @@
 // - Keys typed during a delay wait for the next read; at most 16 wait, as in
 //   a PC's key buffer, and a held key adds no repeats while one is waiting,
 //   so releasing the space bar stops the animation at once.
-// - F12 saves the screen as a PNG through the page; the program never sees
-//   the key.
+// - F12 saves the screen as a PNG through the page, and F11 (or the page's
+//   button, through lkw_save_screen_svg) as an SVG of the display list as
+//   last shown, written by our own SVG writer; the program never sees
+//   either key.
 // - The mouse cursor starts hidden over the canvas, as under a PC mouse
 //   driver. Positions are framebuffer pixels; the browser cannot move the
 //   user's pointer, so a placed position is read back until the pointer

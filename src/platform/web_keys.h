@@ -31,6 +31,7 @@ struct WebKey {
 // outside ASCII, dead keys and keys with the system key give nothing.
 WebKey web_key_codes(std::string_view key, WebModifiers modifiers);
 
-// The screenshot key, which the program never sees: the page saves the
-// screen as a PNG instead.
+// The screenshot keys, which the program never sees: the page saves the
+// screen as a PNG (F12) or as an SVG (F11) instead.
 inline bool is_web_screenshot_key(std::string_view key) { return key == "F12"; }
+inline bool is_web_svg_screenshot_key(std::string_view key) { return key == "F11"; }

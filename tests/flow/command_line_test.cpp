@@ -35,6 +35,7 @@ constexpr const char* usage_text =
     "               keys are at most 16 MiB (16777216 bytes) from any source\n"
     "  --shots DIR  write a PNG of the screen at every key wait, at every delay\n"
     "               and once at the end: DIR/0001.png, DIR/0002.png, ...\n"
+    "  --shots-format png|svg|pdf  what --shots writes (png unless given)\n"
     "  --size WxH   screen size in pixels (headless default 640x480; the window\n"
     "               otherwise takes the largest multiple of 640x480 that fits)\n"
     "  --report     the notching table of a stored engine on the standard output\n"
@@ -74,6 +75,9 @@ TEST_F(FlowTest, BadArgumentsPrintTheUsageAndEndWithStatus2) {
       {"--headless", "--size", "10x10"},
       {"--headless", "--size=640x-480"},
       {"--version=2"},
+      {"--headless", "--shots", "shots", "--shots-format", "jpeg"},
+      {"--headless", "--shots", "shots", "--shots-format=SVG"},  // the formats are named in lower case
+      {"--headless", "--shots-format", "svg"},                   // nothing to write without --shots
   };
   write_samples();
   for (const std::vector<std::string>& args : cases) {

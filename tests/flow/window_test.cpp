@@ -234,8 +234,8 @@ TEST_F(WindowTest, TitleAndAPassInTheRealWindow) {
 
 // Without --size the window takes the largest whole multiple of 640 x 480
 // that fits the display, and the screen is drawn at that size: the window
-// has it, and F12 saves a picture of it. Each case has an X server of its
-// own with a screen of that size.
+// has it, F12 saves a picture of it and F11 an SVG of it. Each case has an
+// X server of its own with a screen of that size.
 class DefaultWindowSize : public WindowTest {
  protected:
   void SetUp() override {
@@ -284,6 +284,15 @@ TEST_F(DefaultWindowSize, TheLargestMultipleOf640By480ThatFits) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(saved.width, c.width);
     EXPECT_EQ(saved.height, c.height);
+    // F11 saves the same screen as an SVG of its size.
+    ASSERT_EQ(tool(*xdotool, {"key", "F11"}, env).status, 0);
+    const std::string size = "width=\"" + std::to_string(c.width) + "px\" height=\"" + std::to_string(c.height) + "px\"";
+    std::string svg;
+    while (svg.find("</svg>") == std::string::npos && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      svg = read_file(work / "linkwright-0001.svg");
+    }
+    EXPECT_NE(svg.find(size), std::string::npos) << svg.substr(0, 300);
   }
 }
 

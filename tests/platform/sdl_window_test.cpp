@@ -22,6 +22,7 @@
 #include "platform/sdl_window.h"
 #include "support/private_x_server.h"
 #include "support/test_support.h"
+#include "support/vector_match.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -291,6 +292,38 @@ TEST_F(SdlWindow, F12TakesTheFirstNumberNotYetUsed) {
   EXPECT_EQ(test_support::read_file("linkwright-0001.png"), "an earlier picture");
   EXPECT_EQ(test_support::read_file("linkwright-0003.png"), "another earlier picture");
   EXPECT_FALSE(std::filesystem::exists("linkwright-0006.png"));
+}
+
+// F11 saves the screen as last shown as an SVG, under the first number not
+// yet used, and the program never sees the key; drawing after the present
+// is not in it.
+TEST_F(SdlWindow, F11SavesTheShownScreenAsAnSvg) {
+  test_support::TempDir dir;
+  test_support::write_file("linkwright-0001.svg", "an earlier picture");
+  set_screen_size(640, 480);
+  open_device();
+  set_colour(yellow);
+  for (int k = 0; k < 20; ++k) line(20 * k, 0, 20 * k + 200, 479);
+  set_text_style(sans_serif_font, horiz_dir, 4);
+  out_text_xy(40, 200, "Valve events");
+  ASSERT_TRUE(window_backend->open_display(640, 480));
+  const Framebuffer screen = framebuffer();
+  window_backend->present(screen);
+  set_fill_style(solid_fill, red);
+  bar(0, 0, 639, 479);  // not shown yet
+
+  testing::internal::CaptureStderr();
+  push_key(SDLK_F11);
+  push_text("Y");
+  EXPECT_EQ(window_backend->read_key(), 'Y');
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("screen saved as linkwright-0002.svg"), std::string::npos) << said;
+  EXPECT_EQ(test_support::read_file("linkwright-0001.svg"), "an earlier picture");
+  if (!vector_test::have_tool("rsvg-convert")) GTEST_SKIP() << "needs rsvg-convert (Debian librsvg2-bin)";
+  const std::optional<vector_test::RgbImage> picture = vector_test::rasterise_svg("linkwright-0002.svg", 640, 480);
+  ASSERT_TRUE(picture.has_value());
+  vector_test::expect_match("window-f11", screen, vector_test::shown_in(*picture, 640, 480, vector_test::oversampling));
+  close_graphics();
 }
 
 // The screen size the window takes without --size: the largest whole

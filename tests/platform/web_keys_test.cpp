@@ -78,11 +78,14 @@ TEST(WebKeys, KeysGiveTheWindowsCodes) {
   }
 }
 
-TEST(WebKeys, F12IsTheScreenshotKeyAndGivesNoCode) {
+TEST(WebKeys, F12AndF11AreTheScreenshotKeysAndGiveNoCode) {
   EXPECT_TRUE(is_web_screenshot_key("F12"));
   EXPECT_FALSE(is_web_screenshot_key("F11"));
   EXPECT_FALSE(is_web_screenshot_key("f12"));
   EXPECT_EQ(web_key_codes("F12", none).codes.count, 0);
+  EXPECT_TRUE(is_web_svg_screenshot_key("F11"));
+  EXPECT_FALSE(is_web_svg_screenshot_key("F12"));
+  EXPECT_EQ(web_key_codes("F11", none).codes.count, 0);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 // - the page's title, the keyboard focus on the screen, the title screen;
 // - a whole pass with the sample engine Gauge5inch to the summary, whose
 //   screen (saved through F12 as a PNG) matches the desktop's pixel for
-//   pixel, with "results.txt" already in the browser's storage; the
+//   pixel, and its SVG (F11, or the page's button) rasterised matches it
+//   within the native tests' tolerance, with "results.txt" already in the
+//   browser's storage; the
 //   notching table of menu entry 7 matches the desktop's too;
 // - an engine saved under a new name, then Quit; "results.txt" and the
 //   record file read back from the browser's storage match the desktop's
@@ -33,6 +35,7 @@ const path = require("path");
 
 const { Browser } = require("./cdp.js");
 const { decodePng } = require("./png.js");
+const { vectorMatch, tolerated_percent } = require("./vector.js");
 const { keysOf, programState, type, waitForKeyRead } = require("./session.js");
 const { serve } = require("../serve.js");
 
@@ -286,6 +289,30 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     assert.equal(png.name, "linkwright-screen.png");
     assertSameScreen({ ...decodePng(png.bytes), png: png.bytes }, expected.last(), "summary-f12");
     assert.deepEqual(await programState(page), { waits: before, waiting: "key", ended: false }, "F12 is no key for the program");
+  });
+
+  await t.test("F11 and the page's button save the summary as an SVG that looks as the desktop's screen", async function (st) {
+    const expected = runNative(toSummary, size);
+    const before = (await programState(page)).waits;
+    const saved = downloads.next();
+    await page.press("F11");
+    const svg = await saved;
+    assert.equal(svg.name, "linkwright-screen.svg");
+    const text = svg.bytes.toString("utf8");
+    assert.ok(text.startsWith("<?xml"), "an SVG file: " + text.slice(0, 40));
+    assert.ok(text.includes(`width="${size.width}px" height="${size.height}px"`), "at the screen's size");
+    const m = vectorMatch(svg.bytes, expected.last(), scratchFolder("svg"));
+    st.diagnostic(m.differing + " of " + m.pixels + " pixels of the page's SVG differ from the desktop's summary");
+    assert.ok(
+      (100 * m.differing) / m.pixels <= tolerated_percent,
+      m.differing + " of " + m.pixels + " pixels of the rasterised SVG differ from the desktop's summary"
+    );
+    assert.deepEqual(await programState(page), { waits: before, waiting: "key", ended: false }, "F11 is no key for the program");
+    const fromButton = downloads.next();
+    await page.evaluate('document.getElementById("save-svg").click()');
+    const again = await fromButton;
+    assert.equal(again.name, "linkwright-screen.svg");
+    assert.ok(again.bytes.equals(svg.bytes), "the button saves what F11 saves");
   });
 
   await t.test("the notching table of menu entry 7 is the desktop's", async function () {

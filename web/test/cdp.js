@@ -215,6 +215,7 @@ function keyDescription(key) {
   const named = {
     Enter: { code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
     Backspace: { code: "Backspace", windowsVirtualKeyCode: 8 },
+    F11: { code: "F11", windowsVirtualKeyCode: 122 },
     F12: { code: "F12", windowsVirtualKeyCode: 123 },
     PageDown: { code: "PageDown", windowsVirtualKeyCode: 34 },
     PageUp: { code: "PageUp", windowsVirtualKeyCode: 33 },
