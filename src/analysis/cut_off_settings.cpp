@@ -89,9 +89,11 @@ struct Search {
     if (std::fabs(f) <= cut_off_tolerance_pct) {
       found(take_a ? row_a : row_b);
     } else {
+      // Told from mid-gear outward.
+      const bool a_nearer = std::fabs(a) <= std::fabs(b);
+      const double near = (a_nearer ? fa : fb) + target, far = (a_nearer ? fb : fa) + target;
       missed(CutOffMiss::jumps, "not found: the cut-off jumps across " + pct(target) + " near " +
-                                    deg((a + b) / 2) + " (from " + pct(fa + target) + " to " + pct(fb + target) +
-                                    ")");
+                                    deg((a + b) / 2) + " (from " + pct(near) + " to " + pct(far) + ")");
     }
   }
 

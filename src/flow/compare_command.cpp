@@ -76,7 +76,7 @@ int compare_failure(const std::string& message) {
 bool can_be_a_value(const char* arg) { return !std::string_view(arg).starts_with("--"); }
 
 int parse_compare_options(int argc, char** argv, CompareOptions& o) {
-  bool seen_compare = false, seen_angles = false, seen_lead = false, seen_by_cut_off = false, seen_csv = false;
+  bool seen_compare = false, seen_angles = false, seen_lead = false;
   auto once = [](bool& seen) {
     const bool first = !seen;
     seen = true;
@@ -110,8 +110,8 @@ int parse_compare_options(int argc, char** argv, CompareOptions& o) {
       continue;
     }
     if (arg == "--csv" || arg == "--by-cut-off") {
+      // As in --report, a flag said twice is said once.
       if (inline_value) return usage_error(name + " takes no value");
-      if (!once(arg == "--csv" ? seen_csv : seen_by_cut_off)) return usage_error(name + " is given twice");
       (arg == "--csv" ? o.csv : o.by_cut_off) = true;
       continue;
     }

@@ -146,8 +146,9 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
   }
   if (seen_report && seen_motion) return usage_error("--report and --motion are two reports: ask for one");
   if (seen_report && seen_angle) return usage_error("--angle goes with --motion; --report takes --angles");
-  if (seen_motion && (seen_angles || o.csv || o.by_cut_off))
-    return usage_error("--angles, --by-cut-off and --csv go with --report; --motion takes --angle and is CSV");
+  if (seen_motion && (seen_angles || o.csv))
+    return usage_error("--angles and --csv go with --report; --motion takes --angle and is CSV");
+  if (seen_motion && o.by_cut_off) return usage_error("--by-cut-off goes with --report; --motion takes --angle");
   if (seen_motion && !seen_angle) return usage_error("--motion needs --angle A");
   return 0;
 }
