@@ -10,9 +10,9 @@ namespace {
 
 constexpr const char* csv_line_end = "\r\n";
 
-std::string format(const char* spec, double value) {
+std::string format(const char* pattern, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, spec, value);
+  std::snprintf(text, sizeof text, pattern, value);
   return text;
 }
 

@@ -15,9 +15,9 @@ constexpr double aim_pct = 1e-6;
 constexpr double closed_bracket_deg = 1e-11;
 constexpr int most_steps = 200;
 
-std::string format(const char* spec, double value) {
+std::string format(const char* pattern, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, spec, value);
+  std::snprintf(text, sizeof text, pattern, value);
   return text;
 }
 

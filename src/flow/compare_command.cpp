@@ -142,9 +142,9 @@ int parse_compare_options(int argc, char** argv, CompareOptions& o) {
   return 0;
 }
 
-std::string format(const char* spec, double value) {
+std::string format(const char* pattern, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, spec, value);
+  std::snprintf(text, sizeof text, pattern, value);
   return text;
 }
 
@@ -210,9 +210,9 @@ std::string dimension_list(const Compared& c) {
   return out;
 }
 
-std::string at_setting(const std::optional<FigureAtSetting>& f, const char* spec, const char* unit) {
+std::string at_setting(const std::optional<FigureAtSetting>& f, const char* pattern, const char* unit) {
   if (!f) return "-";
-  return format(spec, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
+  return format(pattern, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
 }
 
 std::string lead_text(const FiguresOfMerit& m) {
