@@ -23,10 +23,13 @@ bool is_working_setting(const NotchingRow& row) {
   return mean >= working_cut_off_low && mean <= working_cut_off_high;
 }
 
-FiguresOfMerit figures_of_merit(std::span<const NotchingRow> rows) {
+namespace {
+
+template <class Counts>
+FiguresOfMerit figures_over(std::span<const NotchingRow> rows, Counts counts) {
   FiguresOfMerit f;
   for (const NotchingRow& row : rows) {
-    if (!is_working_setting(row)) continue;
+    if (!counts(row)) continue;
     ++f.working_settings;
     const double deg = row.setting.angle_deg;
     const double difference =
@@ -41,4 +44,14 @@ FiguresOfMerit figures_of_merit(std::span<const NotchingRow> rows) {
     if (row.die_slip) take_larger(f.largest_die_slip, *row.die_slip, deg);
   }
   return f;
+}
+
+}  // namespace
+
+FiguresOfMerit figures_of_merit(std::span<const NotchingRow> rows) { return figures_over(rows, is_working_setting); }
+
+FiguresOfMerit figures_of_merit_of_every_row(std::span<const NotchingRow> rows) {
+  return figures_over(rows, [](const NotchingRow& row) {
+    return row.assembled() && row.events.percent[head_cut_off] && row.events.percent[crank_cut_off];
+  });
 }

@@ -39,3 +39,8 @@ struct FiguresOfMerit {
 bool is_working_setting(const NotchingRow& row);
 
 FiguresOfMerit figures_of_merit(std::span<const NotchingRow> rows);
+
+// The same figures with every row that assembled with both cut-offs
+// counted as working: for rows chosen by their cut-off, each at a target
+// of the working range.
+FiguresOfMerit figures_of_merit_of_every_row(std::span<const NotchingRow> rows);

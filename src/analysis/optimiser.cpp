@@ -162,15 +162,6 @@ struct WorkerMemory {
 
 std::vector<int> default_varied_dimensions() { return {6, 7, 8, 9, 11, 12}; }
 
-bool is_size_dimension(int dimension) {
-  switch (dimension) {
-    case 0: case 1: case 2: case 3: case 8: case 9: case 10: case 15: case 18:
-      return true;
-    default:
-      return false;
-  }
-}
-
 DimensionBounds default_bounds(const GearModel& gear, int dimension) {
   const double value = dimension_value(gear, dimension);
   double half = std::fabs(gear.ecc_rod_length) * length_fraction_of_rod;

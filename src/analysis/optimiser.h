@@ -72,10 +72,8 @@ DimensionBounds default_bounds(const GearModel& gear, int dimension);
 // That rule in words, for printing beside the bounds.
 std::string default_bounds_rule(const GearModel& gear);
 
-// A dimension that is a size (a rod, a radius, the throw, the lifting arm,
-// the hanger, the pin spacing, the port, the rocker ratio): above zero in
-// any gear that can be built.
-bool is_size_dimension(int dimension);
+// Whether a dimension is a size, above zero in any gear that can be built:
+// is_size_dimension, model/core/gear_dimensions.h.
 
 // Empty when the search may move this dimension; otherwise why not, as a
 // sentence (a number that names no dimension; admission and rocker type,

@@ -7,13 +7,6 @@
 #include <limits>
 #include <span>
 
-const std::array<const char*, dimension_count> what_if_names = {
-    "Connecting rod",  "Crank radius",       "Eccentric rod",       "Eccentric throw", "Advance, deg",
-    "Rod pin to slot", "Weighshaft, horiz.", "Weighshaft, vert.",   "Lifting arm",     "Hanger",
-    "Rod pin spacing", "Lifting pin, circ.", "Lifting pin, radial", "Steam lap",       "Exhaust lap",
-    "Port width",      "Admission (1/-1)",   "Rocker (0/1/-1)",     "Rocker ratio",
-};
-
 namespace {
 
 constexpr std::array<double, 2> admission_values{-1, 1};

@@ -20,8 +20,10 @@
 #include "model/core/gear_dimensions.h"
 #include "model/gear_model.h"
 
-// Names short enough for the screen's list, in dimension order.
-extern const std::array<const char*, dimension_count> what_if_names;
+// Names short enough for the screen's list, in dimension order: the model
+// core's short names (gear_dimensions.h), which the analysis names a
+// dimension by too.
+inline const std::array<const char*, dimension_count>& what_if_names = dimension_short_names;
 
 // The kind of each dimension, and a value read or set by its number:
 // model/core/gear_dimensions.h.

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "flow/compare_command.h"
 #include "flow/main_loop.h"
 #include "flow/optimise_command.h"
 #include "flow/report_command.h"
@@ -36,6 +37,7 @@ constexpr const char* usage_text =
     "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
     "       linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
     "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
+    "       linkwright --compare NAME1 NAME2 [options]\n"
     "       linkwright --optimise NAME --save-as NEWNAME [options]\n"
     "       linkwright --help | --version\n"
     "\n"
@@ -56,6 +58,8 @@ constexpr const char* usage_text =
     "  --report     the notching table of a stored engine on the standard output\n"
     "  --motion     one setting's 180 crank positions as CSV (--report --help\n"
     "               tells the options of both)\n"
+    "  --compare    two stored engines side by side: dimensions, notching tables\n"
+    "               and figures of merit (--compare --help tells its options)\n"
     "  --optimise   the dimensions that give equal cut-offs at both ends, stored\n"
     "               as a new engine (--optimise --help tells its options)\n"
     "  --help       print this text\n"
@@ -293,6 +297,11 @@ int linkwright_main(int argc, char** argv) {
   // read no keys.
   if (is_optimise_command(argc, argv)) {
     const int status = run_optimise_command(argc, argv);
+    std::fflush(nullptr);
+    return status;
+  }
+  if (is_compare_command(argc, argv)) {
+    const int status = run_compare_command(argc, argv);
     std::fflush(nullptr);
     return status;
   }

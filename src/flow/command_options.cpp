@@ -70,20 +70,4 @@ int failure(const std::string& message) {
   return 1;
 }
 
-std::optional<StoredEngine> stored_engine(const std::string& name, std::string& failure) {
-  std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, failure);
-  if (!records) return std::nullopt;
-  const std::optional<size_t> selected = selected_record(*records, name.c_str());
-  if (!selected) {
-    failure = records->empty() ? std::string(data_file_name) + " holds no engines"
-                               : "no engine in " + std::string(data_file_name) + " matches \"" + name +
-                                     "\"; the engines there are " + listed_names(*records);
-    return std::nullopt;
-  }
-  StoredEngine chosen;
-  chosen.engine = (*records)[*selected];
-  chosen.records = std::move(*records);
-  return chosen;
-}
-
 }  // namespace cli

@@ -31,16 +31,5 @@ void print(const std::string& text);
 // "linkwright: message" on the standard error; gives the failure's status, 1.
 int failure(const std::string& message);
 
-// The records of the record file and the one a command names, chosen as
-// the engine selection chooses (the name in full, else its first four
-// letters).
-struct StoredEngine {
-  std::vector<EngineRecord> records;  // every record, in file order
-  EngineRecord engine;
-};
-// Empty, with the sentence that says why in failure, when the file cannot
-// be read, holds no engines or has none of that name (the names it has
-// listed).
-std::optional<StoredEngine> stored_engine(const std::string& name, std::string& failure);
 
 }  // namespace cli

@@ -23,6 +23,7 @@
 #include "analysis/optimiser.h"
 #include "display/what_if_dimensions.h"
 #include "flow/command_options.h"
+#include "flow/engine_report.h"
 #include "flow/report_command.h"
 #include "platform/program_end.h"
 #include "records/record_append.h"
@@ -463,16 +464,17 @@ int run_optimise_command(int argc, char** argv) {
   if (const int status = parse_options(argc, argv, o); status != 0) return status;
 
   std::string why;
-  const std::optional<StoredEngine> chosen = stored_engine(o.name, why);
+  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, why);
+  if (!records) return failure(why);
+  const std::optional<NamedEngine> chosen = named_engine(*records, o.name, why);
   if (!chosen) return failure(why);
-  const std::vector<EngineRecord>* records = &chosen->records;
-  const EngineRecord* engine = &chosen->engine;
   for (const EngineRecord& r : *records)
     if (record_name(r) == o.save_as)
       return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file_name +
                      ": give --save-as a new name");
-  const std::string name = record_name(*engine);
-  const std::string took = "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + o.name + "\")";
+  const EngineRecord* engine = &chosen->record;
+  const std::string& name = chosen->name;
+  const std::string took = chosen->took();
 
   OptimiseProblem problem;
   problem.start = engine->gear;

@@ -20,6 +20,7 @@
 #include "analysis/notching_settings.h"
 #include "analysis/notching_table.h"
 #include "flow/command_options.h"
+#include "flow/engine_report.h"
 #include "records/dimension_table.h"
 #include "records/record_file.h"
 #include "model/core/angles.h"
@@ -30,7 +31,8 @@ using namespace cli;
 namespace {
 
 constexpr const char* report_usage =
-    "Usage: linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
+    "Usage: linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE]\n"
+    "                         [--by-cut-off] [--csv]\n"
     "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
     "\n"
     "Both take the engine NAME from lkw_data.dat in the current folder, as the\n"
@@ -42,6 +44,9 @@ constexpr const char* report_usage =
     "                  die slip, link swing and valve travel at each setting, then\n"
     "                  the figures of merit\n"
     "  --angles F:T:S  the settings from F to T in steps of S degrees (-25:25:5)\n"
+    "  --by-cut-off    a row at each setting where the mean cut-off of the two ends\n"
+    "                  is 15, 20, ..., 75 %, forward and back gear, found within\n"
+    "                  F to T (the step plays no part)\n"
     "  --csv           the table as CSV (RFC 4180), a header and a row per setting\n"
     "  --motion NAME   the 180 crank positions of one setting as CSV: crank angle,\n"
     "                  piston, valve, and x and y of every joint\n"
@@ -59,6 +64,7 @@ struct ReportOptions {
   std::optional<double> angle_deg;  // of --motion
   double equal_lead_deg = 0;
   bool csv = false;
+  bool by_cut_off = false;  // the settings at 15, 20, ..., 75 % mean cut-off
 };
 
 // A bad command line: what was wrong, then the usage; status 2.
@@ -84,7 +90,8 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     const std::string name(arg);
     const bool takes_value = arg == "--report" || arg == "--motion" || arg == "--angles" ||
                              arg == "--angle" || arg == "--equal-lead";
-    if (!takes_value && arg != "--csv") return usage_error("unknown argument '" + name + "' for a report");
+    if (!takes_value && arg != "--csv" && arg != "--by-cut-off")
+      return usage_error("unknown argument '" + name + "' for a report");
     if (inline_value && !takes_value) return usage_error(name + " takes no value");
     std::string value;
     if (takes_value) {
@@ -126,6 +133,8 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       } else {
         o.equal_lead_deg = *deg;
       }
+    } else if (arg == "--by-cut-off") {
+      o.by_cut_off = true;
     } else {
       o.csv = true;
     }
@@ -134,6 +143,7 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
   if (seen_report && seen_angle) return usage_error("--angle goes with --motion; --report takes --angles");
   if (seen_motion && (seen_angles || o.csv))
     return usage_error("--angles and --csv go with --report; --motion takes --angle and is CSV");
+  if (seen_motion && o.by_cut_off) return usage_error("--by-cut-off goes with --report; --motion takes --angle");
   if (seen_motion && !seen_angle) return usage_error("--motion needs --angle A");
   return 0;
 }
@@ -176,26 +186,19 @@ int run_report_command(int argc, char** argv) {
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
   std::string why;
-  const std::optional<StoredEngine> chosen = stored_engine(o.name, why);
-  if (!chosen) return failure(why);
-  const EngineRecord* engine = &chosen->engine;
-  const std::string name = record_name(*engine);
-  const std::string took = "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + o.name + "\")";
+  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, why);
+  if (!records) return failure(why);
+  const std::optional<NamedEngine> engine = named_engine(*records, o.name, why);
+  if (!engine) return failure(why);
+  const std::string& name = engine->name;
+  const std::string took = engine->took();
 
   // Mid-gear and the valve reference, as a pass finds them.
   auto work = std::make_unique<SweepResult>();
   GearTrial trial;
-  try_gear(engine->gear, o.equal_lead_deg, *work, trial);
-  switch (trial.stop) {
-    case TrialStop::mid_gear:
-      return failure("the gear of \"" + name + "\" cannot be assembled at mid-gear: " +
-                            assembly_fault_text(trial.mid_gear_fault));
-    case TrialStop::equal_leads:
-      return failure("the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " +
-                            degrees(o.equal_lead_deg) + " deg: " + lock_text(trial.reference_lock));
-    case TrialStop::none:
-      break;
-  }
+  try_gear(engine->record.gear, o.equal_lead_deg, *work, trial);
+  if (const std::optional<std::string> stopped = trial_failure(*engine, trial, o.equal_lead_deg))
+    return failure(*stopped);
   const NotchingInput& input = trial.input;
 
   if (!o.report) {
@@ -213,23 +216,16 @@ int run_report_command(int argc, char** argv) {
     return finish_output();
   }
 
-  std::vector<NotchingSetting> settings;
-  notching_settings(o.angles, std::nullopt, settings);
+  // The table as --compare evaluates each of its engines.
+  const ComparisonBasis basis = o.by_cut_off ? ComparisonBasis::cut_off : ComparisonBasis::setting;
   NotchingWorkspace workspace;
-  std::vector<NotchingRow> rows;
-  compute_notching_table(input, settings, workspace, rows);
-
+  ComparedGear gear;
+  evaluate_compared_gear(engine->record.gear, o.equal_lead_deg, o.angles, basis, workspace, gear);
   if (o.csv) {
     std::fprintf(stderr, "linkwright: %s\n", took.c_str());
-    print(notching_csv(rows));
+    print(report_csv(gear, basis));
     return finish_output();
   }
-  print("Notching table of the " + took + "\n");
-  print(
-      "Mid-gear: lifting arm at " + degrees(degrees_from_radians(input.mid_gear_angle)) +
-      " deg to the horizontal (positive downwards); equal leads set at " + degrees(o.equal_lead_deg) +
-      " deg.\nSettings in degrees from mid-gear (positive downwards); events in % of the stroke, lengths in "
-      "the engine's unit.\n\n");
-  print(notching_text(rows, figures_of_merit(rows)));
+  print(report_text(*engine, gear, o.equal_lead_deg, o.angles, basis));
   return finish_output();
 }

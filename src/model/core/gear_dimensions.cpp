@@ -2,6 +2,13 @@
 
 #include <cstddef>
 
+const std::array<const char*, dimension_count> dimension_short_names = {
+    "Connecting rod",  "Crank radius",       "Eccentric rod",       "Eccentric throw", "Advance, deg",
+    "Rod pin to slot", "Weighshaft, horiz.", "Weighshaft, vert.",   "Lifting arm",     "Hanger",
+    "Rod pin spacing", "Lifting pin, circ.", "Lifting pin, radial", "Steam lap",       "Exhaust lap",
+    "Port width",      "Admission (1/-1)",   "Rocker (0/1/-1)",     "Rocker ratio",
+};
+
 namespace {
 
 constexpr int advance_dimension = 4;
@@ -74,4 +81,13 @@ DimensionKind dimension_kind(int dimension) {
 bool is_whole_number(int dimension) {
   const DimensionKind kind = dimension_kind(dimension);
   return kind == DimensionKind::admission || kind == DimensionKind::rocker;
+}
+
+bool is_size_dimension(int dimension) {
+  switch (dimension) {
+    case 0: case 1: case 2: case 3: case 8: case 9: case 10: case 15: case 18:
+      return true;
+    default:
+      return false;
+  }
 }

@@ -14,6 +14,11 @@ constexpr int dimension_count = 19;
 // The editable form: entry i is dimension i.
 using Dimensions = std::array<double, dimension_count>;
 
+// A short name for each, in dimension order, short enough for a screen's
+// list ("Hanger", "Weighshaft, horiz."): the screens, the commands and the
+// analysis's sentences name a dimension by it.
+extern const std::array<const char*, dimension_count> dimension_short_names;
+
 // Every dimension of the gear (16 and 17 widened exactly).
 Dimensions dimensions_of(const GearModel& gear);
 // Every dimension into the gear (16 and 17 truncated toward zero, saturated
@@ -23,6 +28,10 @@ void set_dimensions(GearModel& gear, const Dimensions& dims);
 enum class DimensionKind { length, angle, ratio, admission, rocker };
 DimensionKind dimension_kind(int dimension);
 bool is_whole_number(int dimension);  // admission and rocker
+// A dimension that is a size (a rod, a radius, the throw, the lifting arm,
+// the hanger, the pin spacing, the port, the rocker ratio): above zero in
+// any gear that can be built.
+bool is_size_dimension(int dimension);
 
 // The dimension's value as the dimension table gives it; 0 for a number
 // that names no dimension.
