@@ -469,19 +469,21 @@ int run_optimise_command(int argc, char** argv) {
   if (const int status = parse_options(argc, argv, o); status != 0) return status;
 
   std::string read_failure;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file, read_failure);
-  if (!records) return failure(read_failure);
-  const std::optional<EngineRecord> engine = select_stored_engine(*records, o.name.c_str());
+  const std::optional<StoredSelection> selection =
+      find_stored_selection(data_file, o.name.c_str(), read_failure, o.save_as.c_str());
+  if (!selection) return failure(read_failure);
+  const std::optional<EngineRecord>& engine = selection->selected;
   if (!engine) {
-    if (records->empty()) return failure(std::string(data_file) + " holds no engines");
+    if (selection->record_count == 0) return failure(std::string(data_file) + " holds no engines");
     return failure("no engine in " + std::string(data_file) + " matches \"" + o.name + "\"; the engines there are " +
-                   listed_names(*records));
+                   listed_names(*selection));
   }
-  for (const EngineRecord& r : *records)
-    if (record_name(r) == o.save_as)
-      return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file +
-                     ": give --save-as a new name");
+  if (selection->other_name_stored)
+    return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file +
+                   ": give --save-as a new name");
   const std::string name = record_name(*engine);
+  if (const std::optional<std::string> fault = whole_number_fault(*engine))
+    return failure("the record \"" + name + "\" cannot be used: " + *fault);
   const std::string took = "engine \"" + name + "\" from " + data_file + " (asked for \"" + o.name + "\")";
 
   OptimiseProblem problem;

@@ -132,6 +132,7 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
         o.equal_lead_deg = *deg;
       }
     } else {
+      if (o.csv) return usage_error(name + " is given twice");
       o.csv = true;
     }
   }
@@ -181,15 +182,17 @@ int run_report_command(int argc, char** argv) {
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
   std::string failure;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, failure);
-  if (!records) return report_failure(failure);
-  const std::optional<EngineRecord> engine = select_stored_engine(*records, o.name.c_str());
+  const std::optional<StoredSelection> stored = find_stored_selection(data_file_name, o.name.c_str(), failure);
+  if (!stored) return report_failure(failure);
+  const std::optional<EngineRecord>& engine = stored->selected;
   if (!engine) {
-    if (records->empty()) return report_failure(std::string(data_file_name) + " holds no engines");
+    if (stored->record_count == 0) return report_failure(std::string(data_file_name) + " holds no engines");
     return report_failure("no engine in " + std::string(data_file_name) + " matches \"" + o.name +
-                          "\"; the engines there are " + listed_names(*records));
+                          "\"; the engines there are " + listed_names(*stored));
   }
   const std::string name = record_name(*engine);
+  if (const std::optional<std::string> fault = whole_number_fault(*engine))
+    return report_failure("the record \"" + name + "\" cannot be used: " + *fault);
   const std::string took = "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + o.name + "\")";
 
   // Mid-gear and the valve reference, as a pass finds them.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -104,7 +105,8 @@ TEST_F(OddFiles, AScratchNameThatIsNoFileStopsTheDeletionBeforeAnyChange) {
     EXPECT_EQ(console_transcript(), "Failed to open 'Temp' file\n");
     EXPECT_EQ(read_file(data_name), bytes);
     EXPECT_EQ(folder ? fs::is_directory(temp_name) : fs::is_fifo(temp_name), true);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 2);
+    // The record file, the scratch name and the lock file of the changes.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 3);
   }
 }
 
@@ -135,8 +137,14 @@ class RecordFileLink : public OddFiles, public ::testing::WithParamInterface<Lin
     EXPECT_TRUE(fs::is_symlink(data_name));
     EXPECT_EQ(fs::read_symlink(data_name).string(), target_text);
     EXPECT_EQ(read_file("store/real.dat"), file_of(expected));
-    // Nothing left beside the target.
-    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
+    // Nothing left beside the target but the lock file of its changes,
+    // there rather than beside the link, so every name for the file shares
+    // one lock.
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator("store")) beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"real.dat", "real.dat.lock"}));
+    EXPECT_FALSE(fs::exists(std::string(data_name) + ".lock"));
   }
   std::string target_text;
 };
