@@ -96,7 +96,7 @@ class TwoPrograms : public FlowTest {
 
 TEST_F(TwoPrograms, AStoreAndADeletionStartedTogetherBothStand) {
   std::mt19937 random(20);
-  std::uniform_int_distribution<int> delay_us(0, 20000);
+  std::uniform_int_distribution<int> delay_us(0, 5000);
   int lost = 0;
   std::string first_loss;
   constexpr int runs = 25;
