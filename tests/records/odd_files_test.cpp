@@ -340,4 +340,31 @@ TEST_F(OddFiles, AChangeKeepsTheFilesPermissionBitsAndOwner) {
   EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
+// --- the largest record file --------------------------------------------------
+
+// A file of exactly the most records the program takes (here a sparse one,
+// every record empty) is listed and takes changes in place, but no new
+// record, which would make a file the program then refuses; one byte more
+// and the file is refused at once.
+TEST_F(OddFiles, AFileOfTheMostRecordsTakesNoNewRecordAndALargerOneIsRefused) {
+  write_file(data_name, "");
+  fs::resize_file(data_name, static_cast<uintmax_t>(max_record_file_bytes));
+  open_file();
+  EXPECT_EQ(file_state.record_count, max_record_count);
+  engine = make_record("New", 1);
+  console_reset_transcript();
+  EXPECT_EQ(op("New", 'S'), max_record_count);
+  EXPECT_EQ(console_transcript(), "Record not stored - the 'Data' file holds 1000000 records, the most it may hold\n");
+  EXPECT_EQ(fs::file_size(data_name), static_cast<uintmax_t>(max_record_file_bytes));
+
+  close_record(file_state);
+  fs::resize_file(data_name, static_cast<uintmax_t>(max_record_file_bytes) + 1);
+  console_reset_transcript();
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "", 'I', data_name, ""); }), 1);
+  EXPECT_EQ(console_transcript(),
+            "The 'Data' file lkw_data.dat is 178000001 bytes long, more than the 178000000 bytes (1000000 records) "
+            "the program takes: it is left as it is\n");
+  EXPECT_EQ(fs::file_size(data_name), static_cast<uintmax_t>(max_record_file_bytes) + 1);
+}
+
 }  // namespace
