@@ -1,6 +1,7 @@
 // The program's own way to the files it keeps: the record file, its scratch
 // copy and the results file. Every open, read, write, flush to disk, rename,
-// close and removal of those files passes through here, so that
+// close and removal of those files, and the lock of the record file's
+// changes, passes through here, so that
 //   - a file is only ever changed all at once (replace_file: the new
 //     contents go to a new file in the same folder, are flushed to the disk
 //     and checked, and only then take the old name, after which the folder
