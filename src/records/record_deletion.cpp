@@ -23,6 +23,7 @@ constexpr const char* not_deleted_text = "No record deleted";
 constexpr const char* gone_format = "No record to delete - another program has deleted or renamed '%s'\n";
 constexpr const char* taken_format = "No record deleted - another program has stored an engine named '%s'\n";
 constexpr const char* shared_format = "No record deleted - %lld records are now named '%s'\n";
+constexpr const char* single_format = "No record deleted - only one record is now named '%s'\n";
 constexpr const char* temp_open_failed_text = "Failed to open 'Temp' file";
 constexpr const char* data_open_failed_text = "Failed to open 'Data' file";
 constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
@@ -104,6 +105,8 @@ void delete_named(RecordFileState& records, const char* name, const char* data_f
       console_printf(gone_format, wanted.c_str());
     else if (*expected == 0)
       console_printf(taken_format, wanted.c_str());
+    else if (found.named == 1)  // of two or more that were listed
+      console_printf(single_format, wanted.c_str());
     else
       console_printf(shared_format, static_cast<long long>(found.named), wanted.c_str());
     return;

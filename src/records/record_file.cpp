@@ -30,6 +30,7 @@ constexpr const char* store_gone_format =
     "Record not found - another program has deleted or renamed '%s': nothing stored\n";
 constexpr const char* store_taken_format = "Record not stored - another program has stored an engine named '%s'\n";
 constexpr const char* store_shared_format = "Record not stored - %lld records are now named '%s'\n";
+constexpr const char* store_single_format = "Record not stored - only one record is now named '%s'\n";
 constexpr const char* full_format = "Record not stored - the 'Data' file holds %lld records, the most it may hold\n";
 
 constexpr size_t prefix_length = 4;        // characters that select a record on loading
@@ -324,6 +325,8 @@ void store_record(RecordFileState& records, const EngineRecord& engine, const ch
       console_printf(store_gone_format, wanted.c_str());
     else if (*expected == 0)
       console_printf(store_taken_format, wanted.c_str());
+    else if (found.named == 1)  // of two or more that were listed
+      console_printf(store_single_format, wanted.c_str());
     else
       console_printf(store_shared_format, static_cast<long long>(found.named), wanted.c_str());
     return;

@@ -98,6 +98,7 @@ struct VoidChange {
   bool store;  // else a deletion
   const char* name;
   const char* message;
+  bool two_listed = false;  // the file, as both listed it, holds a second Bravo
 };
 
 void deletes_bravo(Program& p) { p.remove("Bravo"); }
@@ -113,6 +114,7 @@ class ChangeMadeVoid : public TwoPrograms, public ::testing::WithParamInterface<
 
 TEST_P(ChangeMadeVoid, SaysSoWritesNothingAndListsTheFileAsItIs) {
   const VoidChange c = GetParam();
+  if (c.two_listed) write_file(data_name, read_file(data_name) + bytes_of(make_record("Bravo", 22)));
   Program a, b;
   a.select();
   b.select();
@@ -139,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Record not stored - another program has stored an engine named 'Delta'\n"},
         VoidChange{"store_under_a_name_now_doubled", adds_a_second_bravo, true, "Bravo",
                    "Record not stored - 2 records are now named 'Bravo'\n"},
+        VoidChange{"store_when_one_of_two_went", deletes_bravo, true, "Bravo",
+                   "Record not stored - only one record is now named 'Bravo'\n", true},
         VoidChange{"deletion_of_a_deleted_engine", deletes_bravo, false, "Bravo",
                    "No record to delete - another program has deleted or renamed 'Bravo'\n"},
         VoidChange{"deletion_of_a_name_taken_meanwhile", stores_delta, false, "Delta",
