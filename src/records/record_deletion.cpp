@@ -82,7 +82,7 @@ bool all_dimensions_zero(const GearModel& gear) {
 
 // The deletion of the first record of exactly this name, the lock held on
 // the file as it now is, when the last listing leads it to expect that
-// record and keep(record) allows.
+// record, unless keep (when given) says the record stays.
 void delete_named(RecordFileState& records, const char* name, const char* data_file_name,
                   const char* temp_file_name, const std::function<bool(const EngineRecord&)>& keep) {
   data_file_name = data_file_name != nullptr ? data_file_name : "";
