@@ -62,7 +62,8 @@ function focusScreen() {
 }
 canvas.addEventListener("mousedown", focusScreen);
 canvas.addEventListener("blur", function () {
-  if (!programEnded) say("Click the screen to type into Linkwright.");
+  // The word that this tab only reads stays up.
+  if (!programEnded && !readOnly) say("Click the screen to type into Linkwright.");
 });
 canvas.addEventListener("focus", function () {
   if (statusLine.textContent === "Click the screen to type into Linkwright.") say("");
@@ -70,6 +71,7 @@ canvas.addEventListener("focus", function () {
 
 let programEnded = false;
 let storageWarned = false;
+let readOnly = false;
 
 function download(name, bytes, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type: type }));
@@ -114,6 +116,16 @@ var Module = {
   },
   saveScreen: saveScreen,
   saveSvg: saveSvg,
+  // Another tab of this browser keeps the engines (pre.js): this one shows
+  // them but changes nothing, and cannot load a record file in their place.
+  storageHeldElsewhere: function () {
+    readOnly = true;
+    document.getElementById("load-records").disabled = true;
+    say(
+      "Linkwright is open in another tab of this browser, which keeps the engines: this tab only reads them " +
+        "(nothing is stored or deleted here). Close the other tab and reload this one to make changes."
+    );
+  },
   storageProblem: function (error) {
     if (storageWarned) return;
     storageWarned = true;
@@ -168,13 +180,14 @@ document.getElementById("save-results").addEventListener("click", function () {
 // changed under it. A file that cannot be a record file changes nothing.
 const recordInput = document.getElementById("record-file");
 document.getElementById("load-records").addEventListener("click", function () {
+  if (readOnly) return;
   recordInput.value = "";
   recordInput.click();
 });
 recordInput.addEventListener("change", async function () {
   const file = recordInput.files[0];
   focusScreen();
-  if (!file) return;
+  if (!file || readOnly) return;
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (bytes.length % recordSize !== 0) {
     say(

@@ -50,7 +50,10 @@ struct Pass {
   // The engine dialog's own: the name records are loaded, stored and
   // deleted under, and what the selection leaves for the review.
   std::array<char, engine_name_size> working_name{};
-  int64_t count_before_load = 0;   // exact at any size of the record file
+  // The count the selection listed. Whether the load made a new record is
+  // the load's own word (RecordFileState::created_by_load): another program
+  // may add records between the listing and the load.
+  int64_t count_before_load = 0;
   int16_t new_record_pending = 0;  // the engine just selected is new and not yet entered
 };
 

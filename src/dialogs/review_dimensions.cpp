@@ -1,13 +1,13 @@
 #include "dialogs/review_dimensions.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "display/linkage_diagram.h"
 #include "dialogs/save_record.h"
 #include "records/answer_readers.h"
 #include "records/dimension_table.h"
+#include "records/record_deletion.h"
 #include "records/record_file.h"
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
@@ -71,32 +71,19 @@ int draw_dimension_list(const Pass& pass, Panel& summary_panel) {
   return nonzero_count;
 }
 
-bool all_dimensions_zero(const GearModel& gear) {
-  const Dimensions dims = dimensions_of(gear);
-  return std::all_of(dims.begin(), dims.end(), [](double d) { return d == 0; });
-}
-
-// Whether the file holds a record of exactly this name with any dimension
-// that is not zero: a real engine, which the empty-record ending must never
-// take with it.
-bool stored_engine_has_values(Pass& pass, const std::string& name) {
-  const std::optional<EngineRecord> stored = find_stored_record(pass.records, name.c_str(), data_file_name);
-  return stored && !all_dimensions_zero(stored->gear);
-}
-
 // An engine with no dimensions cannot be used: its record goes, under the
 // working name, as the name it would have been saved under. A stored
 // engine with real values keeps its record, though: zeros that were merely
 // typed were never saved, and a name typed in the edit pass can be that of
-// another stored engine. A working name with no record at all is reported
-// by the deletion ("No record to delete").
+// another stored engine. Whether the record holds real values is asked of
+// the file as it stands when the deletion is made, since another program
+// may have stored that engine meanwhile. A working name with no record at
+// all is reported by the deletion ("No record to delete").
 [[noreturn]] void end_with_empty_record(Pass& pass) {
   console_clear();
   console_printf("%s", empty_record_text);
   delay(empty_record_wait_ms);
-  const std::string name = working_name_text(pass);
-  if (!stored_engine_has_values(pass, name))
-    record_file_op(pass.records, pass.record, name.c_str(), 'D', data_file_name, temp_file_name);
+  delete_empty_record(pass.records, working_name_text(pass).c_str(), data_file_name, temp_file_name);
   console_clear();
   end_after_stdout_text(0, "%s", close_window_text);
 }

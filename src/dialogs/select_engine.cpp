@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "panels/entry_fields.h"
 #include "panels/panel.h"
 #include "panels/panel_text.h"
+#include "platform/key_endings.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -27,6 +29,7 @@ constexpr const char* new_engine_text = "(OR Choose name for NEW ENGINE)";
 constexpr const char* enter_name_text = "ENTER ENGINE NAME";
 constexpr const char* confirm_text = "Is this OK ?  (Y/N)";
 constexpr const char* more_names_format = "Names %d-%d of %d.  For more: ENTER, then PgDn/PgUp";
+constexpr const char* unusable_record_format = "The record '%s' cannot be used: %s\nPress any key\n\n";
 
 constexpr int rows_per_column = 13;
 constexpr int scan_page_up = 73;
@@ -112,7 +115,12 @@ void run_engine_selection(Pass& pass) {
     if (answer == Answer::page_up) page = (page + pages - 1) % pages;
   }
 
-  const int64_t count =
-      record_file_op(pass.records, pass.record, working_name_text(pass).c_str(), 'L', data_file_name, "");
-  if (count > pass.count_before_load) pass.new_record_pending = 1;
+  record_file_op(pass.records, pass.record, working_name_text(pass).c_str(), 'L', data_file_name, "");
+  // Told by the load itself: a count larger than before may be another
+  // program's new record.
+  if (pass.records.created_by_load) pass.new_record_pending = 1;
+  // A damaged record is refused where it is taken, as a gear that cannot
+  // be assembled is: the pass could only give figures without meaning.
+  if (const std::optional<std::string> fault = whole_number_fault(pass.record))
+    end_after_stderr_text_and_key(1, unusable_record_format, record_name(pass.record).c_str(), fault->c_str());
 }

@@ -13,7 +13,8 @@ namespace cli {
 
 std::optional<double> parse_number(std::string_view text) {
   const std::string s(text);
-  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return std::nullopt;
+  // strtod would also take hexadecimal, "inf" and "nan", and leading blanks.
+  if (s.empty() || s.find_first_not_of("0123456789.+-eE") != std::string::npos) return std::nullopt;
   char* end = nullptr;
   errno = 0;
   const double value = std::strtod(s.c_str(), &end);
@@ -41,16 +42,25 @@ std::optional<std::string> angle_fault(double deg) {
   return std::nullopt;
 }
 
-std::string listed_names(const std::vector<EngineRecord>& records) {
-  std::vector<std::string> names;
-  for (const EngineRecord& r : records) names.push_back(record_name(r));
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return compare_names(a.c_str(), b.c_str()) < 0;
-  });
+namespace {
+
+std::string quoted_list(const std::vector<std::string>& first, RecordCount total) {
   std::string list;
-  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
+  for (const std::string& n : first) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
+  const RecordCount more = total - static_cast<RecordCount>(first.size());
+  if (more > 0) list += " and " + std::to_string(more) + " more";
   return list;
 }
+
+}  // namespace
+
+std::string listed_names(const std::vector<EngineRecord>& records) {
+  std::vector<std::string> first;
+  for (const EngineRecord& r : records) keep_first_listed(first, listed_names_shown, record_name(r));
+  return quoted_list(first, static_cast<RecordCount>(records.size()));
+}
+
+std::string listed_names(const StoredSelection& stored) { return quoted_list(stored.first_names, stored.record_count); }
 
 std::string degrees(double deg) {
   char text[32];

@@ -10,18 +10,22 @@
 #include "analysis/notching_settings.h"
 #include "model/core/model_core.h"
 #include "records/engine_record.h"
+#include "records/record_file.h"
 
 namespace cli {
 
-// A whole argument as a finite number, or nothing.
+// A whole argument as a finite decimal number (digits, a point, a sign, an
+// exponent), or nothing.
 std::optional<double> parse_number(std::string_view text);
 // FROM:TO:STEP in degrees, each a number.
 std::optional<NotchingRange> parse_angles(std::string_view text);
 // Empty when a setting of deg degrees from mid-gear can be swept.
 std::optional<std::string> angle_fault(double deg);
 // The names of the records, sorted as the selection lists them, each in
-// quotes: "A", "B".
+// quotes: "A", "B"; after the first listed_names_shown (record_file.h),
+// "and N more", so the text stays short at any size of the file.
 std::string listed_names(const std::vector<EngineRecord>& records);
+std::string listed_names(const StoredSelection& stored);
 // Degrees with one decimal, as the summary shows a setting.
 std::string degrees(double deg);
 // "it locks at crank angle 120 deg (the hanger cannot ...)".

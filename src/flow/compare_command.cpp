@@ -348,18 +348,18 @@ int run_compare_command(int argc, char** argv) {
   if (const int status = parse_compare_options(argc, argv, o); status != 0) return status;
 
   std::string failure;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, failure);
-  if (!records) return compare_failure(failure);
   Compared c;
   c.options = &o;
   for (size_t k = 0; k < 2; ++k) {
-    std::optional<NamedEngine> e = named_engine(*records, o.names[k], failure);
+    std::optional<NamedEngine> e = named_engine(o.names[k], failure);
     if (!e) return compare_failure(failure);
     c.engines[k] = std::move(*e);
   }
   // Two names that take one record would print one engine twice over; the
-  // prefix rule makes that easy to do unawares.
-  if (c.engines[0].index == c.engines[1].index)
+  // prefix rule makes that easy to do unawares. The selection takes the
+  // first record of a name, so two names take one record when they take
+  // one stored name.
+  if (c.engines[0].name == c.engines[1].name)
     return compare_failure("\"" + o.names[0] + "\" and \"" + o.names[1] + "\" both take the engine \"" +
                            c.engines[0].name + "\" from " + data_file_name +
                            ": name two different engines to compare");

@@ -12,22 +12,28 @@ std::string NamedEngine::took() const {
   return "engine \"" + name + "\" from " + data_file_name + " (asked for \"" + asked + "\")";
 }
 
-std::optional<NamedEngine> named_engine(const std::vector<EngineRecord>& records, const std::string& asked,
-                                        std::string& failure) {
-  const std::optional<size_t> selected = selected_record(records, asked.c_str());
-  if (!selected) {
-    if (records.empty())
+std::optional<NamedEngine> named_engine(const std::string& asked, std::string& failure,
+                                        const char* other_name, bool* other_name_stored) {
+  const std::optional<StoredSelection> stored =
+      find_stored_selection(data_file_name, asked.c_str(), failure, other_name);
+  if (!stored) return std::nullopt;
+  if (other_name_stored != nullptr) *other_name_stored = stored->other_name_stored;
+  if (!stored->selected) {
+    if (stored->record_count == 0)
       failure = std::string(data_file_name) + " holds no engines";
     else
       failure = "no engine in " + std::string(data_file_name) + " matches \"" + asked +
-                "\"; the engines there are " + listed_names(records);
+                "\"; the engines there are " + listed_names(*stored);
     return std::nullopt;
   }
   NamedEngine e;
-  e.record = records[*selected];
-  e.index = *selected;
+  e.record = *stored->selected;
   e.name = record_name(e.record);
   e.asked = asked;
+  if (const std::optional<std::string> fault = whole_number_fault(e.record)) {
+    failure = "the record \"" + e.name + "\" cannot be used: " + *fault;
+    return std::nullopt;
+  }
   return e;
 }
 

@@ -15,18 +15,20 @@
 
 struct NamedEngine {
   EngineRecord record;
-  size_t index = 0;   // its place in the file
   std::string name;   // as stored
   std::string asked;  // as given on the command line
   // "engine "Gauge5inch" from lkw_data.dat (asked for "Gaug")"
   std::string took() const;
 };
 
-// The engine of the records (lkw_data.dat's, in their order) that the name
-// selects; empty with failure set (no engines; none matches, the names
-// there are listed).
-std::optional<NamedEngine> named_engine(const std::vector<EngineRecord>& records, const std::string& asked,
-                                        std::string& failure);
+// The engine of lkw_data.dat that the name selects, read without holding
+// the file (records/record_file.h: find_stored_selection); empty with
+// failure set: the file cannot be read, holds no engines, none matches (the
+// names there listed, at most some of them), or the record taken has an
+// admission or rocker out of range. When other_name is given,
+// *other_name_stored says whether a record of exactly that name is stored.
+std::optional<NamedEngine> named_engine(const std::string& asked, std::string& failure,
+                                        const char* other_name = nullptr, bool* other_name_stored = nullptr);
 
 // Empty when the trial found mid-gear and the valve reference; otherwise
 // what stopped it, as the report says it.

@@ -464,13 +464,11 @@ int run_optimise_command(int argc, char** argv) {
   if (const int status = parse_options(argc, argv, o); status != 0) return status;
 
   std::string why;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, why);
-  if (!records) return failure(why);
-  const std::optional<NamedEngine> chosen = named_engine(*records, o.name, why);
+  bool save_as_taken = false;
+  const std::optional<NamedEngine> chosen = named_engine(o.name, why, o.save_as.c_str(), &save_as_taken);
   if (!chosen) return failure(why);
-  for (const EngineRecord& r : *records)
-    if (record_name(r) == o.save_as)
-      return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file_name +
+  if (save_as_taken)
+    return failure("an engine named \"" + o.save_as + "\" is already stored in " + data_file_name +
                      ": give --save-as a new name");
   const EngineRecord* engine = &chosen->record;
   const std::string& name = chosen->name;

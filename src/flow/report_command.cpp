@@ -136,6 +136,7 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     } else if (arg == "--by-cut-off") {
       o.by_cut_off = true;
     } else {
+      if (o.csv) return usage_error(name + " is given twice");
       o.csv = true;
     }
   }
@@ -186,9 +187,7 @@ int run_report_command(int argc, char** argv) {
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
   std::string why;
-  const std::optional<std::vector<EngineRecord>> records = read_stored_records(data_file_name, why);
-  if (!records) return failure(why);
-  const std::optional<NamedEngine> engine = named_engine(*records, o.name, why);
+  const std::optional<NamedEngine> engine = named_engine(o.name, why);
   if (!engine) return failure(why);
   const std::string& name = engine->name;
   const std::string took = engine->took();

@@ -121,6 +121,7 @@ const char* operation_name(Operation op) {
     case Operation::close: return "close";
     case Operation::set_owner: return "set_owner";
     case Operation::set_mode: return "set_mode";
+    case Operation::lock: return "lock";
   }
   return "?";
 }
@@ -552,6 +553,81 @@ ReplaceResult replace_file(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options) {
   return replace_file(
       path, [contents](ContentSink& sink) { return sink.write(contents.data(), contents.size()); }, options);
+}
+
+// --- the lock of a file's changes ---------------------------------------------------
+
+std::string lock_file_name(const std::string& path) { return path + ".lock"; }
+
+namespace {
+
+// A file system that keeps no locks (some network mounts) leaves the
+// changes as they were before there was a lock: each still all or nothing.
+bool locks_unsupported(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS; }
+
+int lock_file(int fd) {
+  return counted(Operation::lock, name_of_fd(fd), [&] {
+    int r;
+    do r = ::flock(fd, LOCK_EX);
+    while (r < 0 && errno == EINTR);
+    return r;
+  });
+}
+
+// The lock file, opened for reading only (all a lock needs, so any user who
+// may read it can take it). Made when it is not there, with the guarded
+// file's bits, owner and group, so that every user of the guarded file can
+// take the lock after it; a name that is a link is never followed. Made by
+// another program between the look and the making, it is opened as it is.
+FileHandle open_lock_file(const std::string& name, mode_t mode, uid_t owner, gid_t group) {
+  constexpr int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  struct stat standing {};
+  if (::lstat(name.c_str(), &standing) != 0 && errno == ENOENT) {
+    const int fd = open_file(name.c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (fd >= 0) {
+      FileHandle made(fd);
+      // Neither refusal keeps this program from the lock; a user who then
+      // cannot open the lock file is told so at a change of their own.
+      set_owner(fd, owner, group);
+      set_mode(fd, mode);
+      return made;
+    }
+    if (errno != EEXIST) return FileHandle();
+  }
+  return FileHandle(open_file(name.c_str(), flags));
+}
+
+}  // namespace
+
+ChangeLock lock_changes(const std::string& path, mode_t mode, uid_t owner, gid_t group) {
+  ChangeLock lock;
+  if (files_read_only()) {
+    lock.stage = LockStage::read_only;
+    lock.error = EROFS;
+    return lock;
+  }
+  FileHandle file = open_lock_file(lock_file_name(path), mode & 0666, owner, group);
+  if (!file.is_open()) {
+    lock.error = errno != 0 ? errno : EIO;
+    return lock;
+  }
+  struct stat info {};
+  if (stat_file(file.fd(), info) != 0) {
+    lock.error = errno != 0 ? errno : EIO;
+    return lock;
+  }
+  // A pipe or a device under the name is no lock file, and is never waited on.
+  if (!S_ISREG(info.st_mode)) {
+    lock.error = EEXIST;
+    return lock;
+  }
+  if (lock_file(file.fd()) != 0 && !locks_unsupported(errno)) {
+    lock.error = errno != 0 ? errno : EIO;
+    return lock;
+  }
+  lock.stage = LockStage::held;
+  lock.file = std::move(file);
+  return lock;
 }
 
 }  // namespace file_access

@@ -1,6 +1,7 @@
 // The program's own way to the files it keeps: the record file, its scratch
 // copy and the results file. Every open, read, write, flush to disk, rename,
-// close and removal of those files passes through here, so that
+// close and removal of those files, and the lock of the record file's
+// changes, passes through here, so that
 //   - a file is only ever changed all at once (replace_file: the new
 //     contents go to a new file in the same folder, are flushed to the disk
 //     and checked, and only then take the old name, after which the folder
@@ -148,6 +149,38 @@ ReplaceResult replace_file(const std::string& path, const ContentWriter& writer,
                            const ReplaceOptions& options = {});
 ReplaceResult replace_file(const std::string& path, std::string_view contents,
                            const ReplaceOptions& options = {});
+
+// --- the lock of a file's changes -------------------------------------------
+
+// Two programs changing one file make their changes one after the other
+// when each holds this lock from reading the file to the end of its
+// replacement: the second then reads the file as the first left it. The
+// lock is taken on a lock file beside the guarded one (its name and
+// ".lock"), not on the guarded file itself, because a change replaces the
+// guarded file and a lock on it would stay with the file replaced. The lock
+// file holds nothing and is never removed; made once, with the mode, owner
+// and group given (the guarded file's) where the system allows. The system
+// gives the lock up when its holder ends, however it ends, so a killed
+// program never leaves it behind. Waiting for it has no limit: a holder
+// only holds it while it changes the file.
+enum class LockStage {
+  held,       // the lock is held (or the file system has no locks: the change goes on as before)
+  read_only,  // this program may not change its files (the page's second tab, persist.h)
+  failed,     // the lock file cannot be opened or made, or is not a regular file: error tells why
+};
+
+struct ChangeLock {
+  LockStage stage = LockStage::failed;
+  int error = 0;
+  FileHandle file;  // the lock file; the lock goes with it
+  bool held() const { return stage == LockStage::held; }
+};
+
+// Waits for and takes the lock of the changes of the file at path (the
+// file itself, links already followed).
+ChangeLock lock_changes(const std::string& path, mode_t mode, uid_t owner, gid_t group);
+// The lock file's name for path.
+std::string lock_file_name(const std::string& path);
 
 // --- names ----------------------------------------------------------------
 

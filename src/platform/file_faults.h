@@ -19,8 +19,8 @@
 namespace file_access {
 
 // set_owner and set_mode: a new file given the owner and the permission
-// bits of the file it replaces.
-enum class Operation { open, read, write, stat, sync, sync_folder, rename, unlink, close, set_owner, set_mode };
+// bits of the file it replaces; lock: the lock of a file's changes taken.
+enum class Operation { open, read, write, stat, sync, sync_folder, rename, unlink, close, set_owner, set_mode, lock };
 const char* operation_name(Operation op);
 
 struct SimulatedCrash {};

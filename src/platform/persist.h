@@ -13,3 +13,11 @@
 // disk) the page tells the user, who can still save the record file to the
 // computer, and the program goes on.
 void persist_files();
+
+// Whether this program may only read its stored files: a page opened while
+// another tab of the same browser holds the storage (web/pre.js). Such a
+// page stores and deletes nothing, and copies nothing into the storage,
+// where its older copy of the files would take the place of the other
+// tab's. Never on the desktop, where two programs take turns through the
+// lock of file_access.h.
+bool files_read_only();

@@ -23,14 +23,17 @@
 //   graphics cannot be opened ("Graphics error: ...", "Press any key to
 //     halt:")                                  stdout text and key, 1
 //   a gear that cannot be assembled            stderr text and key, 1
+//   a record whose admission or rocker is out
+//     of range, where the selection takes it   stderr text and key, 1
 //   "results.txt" cannot be made or written    stdout text, 1
 //     ("Cannot write Results file: <reason>")
-//   the record file: "Failed to create empty file" and the write and read
-//     failures that carry a reason             stderr report, 1
+//   the record file: "Failed to create empty file", "Failed to lock 'Data'
+//     file" and the write and read failures
+//     that carry a reason                      stderr report, 1
 //   the record file: its own messages ("Failed to open 'Temp' file", a
-//     record file that is not a regular file, a new record file that
-//     cannot be made: "Failed to read 'Data' file for appending: <reason>",
-//     ...)                                     stdout text, 1
+//     record file that is not a regular file or is too large, a new
+//     record file that cannot be made: "Failed to read 'Data' file for
+//     appending: <reason>", ...)               stdout text, 1
 //   "Create empty file ?" answered N (after the error report of "Failed to
 //     open 'Data' file:")                      nothing more, 1
 //   the empty record ("Close Window")          stdout text, 0

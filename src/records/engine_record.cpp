@@ -103,3 +103,14 @@ void set_record_name(EngineRecord& record, const char* name) {
   const size_t length = strnlen(name, engine_name_size - 1);
   std::memcpy(record.name.data(), name, length);
 }
+
+std::optional<std::string> whole_number_fault(const EngineRecord& record) {
+  const struct {
+    const char* field;
+    int16_t value;
+  } fields[] = {{"admission", record.gear.admission}, {"rocker", record.gear.rocker_type}};
+  for (const auto& f : fields)
+    if (f.value < -1 || f.value > 1)
+      return std::string("its ") + f.field + " is " + std::to_string(f.value) + ", outside -1 to 1";
+  return std::nullopt;
+}

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -35,3 +36,12 @@ EngineRecord decode_record(std::span<const uint8_t, record_size> bytes);
 std::string record_name(const EngineRecord& record);
 // Sets the name (cut to 29 characters) and zeroes the rest of the field.
 void set_record_name(EngineRecord& record, const char* name);
+
+// Empty when the two whole-number fields hold values the program works
+// with, admission and rocker each -1, 0 or 1 (the values the what-if screen
+// steps through; the summary itself says that an admission of 0 gives no
+// valve events). Otherwise which field holds what, for a message that
+// refuses the record: "its rocker is -32768, outside -1 to 1". Such a
+// record is damaged: the sweep would take the value as a factor of the
+// valve's travel.
+std::optional<std::string> whole_number_fault(const EngineRecord& record);

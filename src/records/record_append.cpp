@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "platform/program_end.h"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr const char* open_failed_text = "Failed to open 'Data' file";
 constexpr const char* append_failed_text = "Failed to read 'Data' file for appending";
+constexpr const char* not_stored_text = "Record not stored";
 
 // The record file protected only while the append works on it, however
 // the append ends. The handle itself is let go with the append's own state:
@@ -42,11 +44,20 @@ AppendOutcome append_new_record(const char* data_file, const EngineRecord& recor
   records.record_file = std::move(file);
   file_access::protect_path(file_access::resolved_target(data_file));
 
-  const Search found = find_record_named(fd, record_name(record));
+  // The name is free when the file as it stands under the lock says so:
+  // another program may have stored it since the command read the file.
+  const std::optional<file_access::FileHandle> lock = lock_record_changes(records.record_file, data_file);
+  if (!lock) end_after_stdout_text(1, "%s%s\n", not_stored_text, read_only_text);
+  reopen_record_file(records, data_file);
+  const int source = records.record_file.fd();
+  const Search found = find_record_named(source, record_name(record));
   if (found.index >= 0) {
     close_record(records);
     return AppendOutcome::name_taken;
   }
+  if (found.whole_records >= max_record_count)
+    end_after_stdout_text(1, "%s - the 'Data' file holds %lld records, the most it may hold\n", not_stored_text,
+                          static_cast<long long>(found.whole_records));
 
   // After the whole records: a damaged tail shorter than a record gives its
   // place to the new one, as a store of a new record does.
@@ -55,7 +66,7 @@ AppendOutcome append_new_record(const char* data_file, const EngineRecord& recor
       records.record_file, data_file,
       [&](file_access::ContentSink& sink) {
         auto keep = [](int64_t, RecordBytes&) { return true; };
-        return copy_records(fd, sink, found.whole_records, keep) && sink.write(stored.data(), stored.size());
+        return copy_records(source, sink, found.whole_records, keep) && sink.write(stored.data(), stored.size());
       },
       append_failed_text);
   close_record(records);

@@ -1,6 +1,12 @@
 #include "records/record_deletion.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/gear_model.h"
 
 #include "records/record_io.h"
 #include "platform/console.h"
@@ -12,6 +18,12 @@ using file_access::ReplaceStage;
 namespace {
 
 constexpr const char* nothing_to_delete_text = "No record to delete";
+constexpr const char* not_deleted_text = "No record deleted";
+// A deletion that no longer applies to the file as another program left it.
+constexpr const char* gone_format = "No record to delete - another program has deleted or renamed '%s'\n";
+constexpr const char* taken_format = "No record deleted - another program has stored an engine named '%s'\n";
+constexpr const char* shared_format = "No record deleted - %lld records are now named '%s'\n";
+constexpr const char* single_format = "No record deleted - only one record is now named '%s'\n";
 constexpr const char* temp_open_failed_text = "Failed to open 'Temp' file";
 constexpr const char* data_open_failed_text = "Failed to open 'Data' file";
 constexpr const char* temp_write_failed_text = "Failed to write 'Temp' file";
@@ -61,17 +73,61 @@ void compact_record_file(RecordFileState& records, const char* data_file_name, c
       data_open_failed_text);
 }
 
-void delete_record(RecordFileState& records, const char* name, const char* data_file_name,
-                   const char* temp_file_name) {
+namespace {
+
+bool all_dimensions_zero(const GearModel& gear) {
+  const Dimensions dims = dimensions_of(gear);
+  return std::all_of(dims.begin(), dims.end(), [](double d) { return d == 0; });
+}
+
+// The deletion of the first record of exactly this name, the lock held on
+// the file as it now is, when the last listing leads it to expect that
+// record, unless keep (when given) says the record stays.
+void delete_named(RecordFileState& records, const char* name, const char* data_file_name,
+                  const char* temp_file_name, const std::function<bool(const EngineRecord&)>& keep) {
   data_file_name = data_file_name != nullptr ? data_file_name : "";
   temp_file_name = temp_file_name != nullptr ? temp_file_name : "";
   ensure_record_file_open(records, data_file_name);
-
-  const Search found =
-      find_record_named(records.record_file.fd(), stored_form(name != nullptr ? name : ""));
+  const std::string wanted = stored_form(name != nullptr ? name : "");
+  const std::optional<int64_t> expected = expected_named(records, wanted);
+  const std::optional<file_access::FileHandle> lock = lock_record_changes(records.record_file, data_file_name);
+  if (!lock) {
+    console_printf("%s%s\n", not_deleted_text, read_only_text);
+    return;
+  }
+  reopen_record_file(records, data_file_name);
+  const Search found = find_record_named(records.record_file.fd(), wanted);
+  // The record the listing showed is gone, or another of that name came:
+  // another program changed the file meanwhile, and the record there now
+  // may be its own.
+  if (expected && *expected != found.named) {
+    if (found.named == 0)
+      console_printf(gone_format, wanted.c_str());
+    else if (*expected == 0)
+      console_printf(taken_format, wanted.c_str());
+    else if (found.named == 1)  // of two or more that were listed
+      console_printf(single_format, wanted.c_str());
+    else
+      console_printf(shared_format, static_cast<long long>(found.named), wanted.c_str());
+    return;
+  }
   if (found.index < 0) {
     console_puts(nothing_to_delete_text);
     return;
   }
+  if (keep && keep(decode_record(found.bytes))) return;
   compact_record_file(records, data_file_name, temp_file_name, found.index, found.whole_records);
+}
+
+}  // namespace
+
+void delete_record(RecordFileState& records, const char* name, const char* data_file_name,
+                   const char* temp_file_name) {
+  delete_named(records, name, data_file_name, temp_file_name, nullptr);
+}
+
+void delete_empty_record(RecordFileState& records, const char* name, const char* data_file_name,
+                         const char* temp_file_name) {
+  delete_named(records, name, data_file_name, temp_file_name,
+               [](const EngineRecord& stored) { return !all_dimensions_zero(stored.gear); });
 }

@@ -83,9 +83,12 @@ Search find_record_named(int fd, const std::string& name) {
   RecordScanner scan(fd);
   RecordBytes bytes;
   while (scan.next(bytes)) {
-    if (found.index < 0 && name_of(bytes) == name) {
-      found.index = found.whole_records;
-      found.bytes = bytes;
+    if (name_of(bytes) == name) {
+      if (found.index < 0) {
+        found.index = found.whole_records;
+        found.bytes = bytes;
+      }
+      ++found.named;
     }
     ++found.whole_records;
   }
@@ -118,6 +121,20 @@ bool copy_records(int fd, file_access::ContentSink& sink, int64_t expected,
     return false;
   }
   return true;
+}
+
+std::optional<FileHandle> lock_record_changes(const FileHandle& record_file, const char* data_file_name) {
+  const std::string target = file_access::resolved_target(data_file_name != nullptr ? data_file_name : "");
+  if (target.empty()) end_after_stderr_report(1, lock_failed_text, errno);
+  struct stat info{};
+  if (file_access::stat_file(record_file.fd(), info) != 0) end_after_stderr_report(1, read_failed_text, errno);
+  file_access::ChangeLock lock = file_access::lock_changes(target, info.st_mode & 07777, info.st_uid, info.st_gid);
+  switch (lock.stage) {
+    case file_access::LockStage::held: return std::move(lock.file);
+    case file_access::LockStage::read_only: return std::nullopt;
+    case file_access::LockStage::failed: break;
+  }
+  end_after_stderr_report(1, lock_failed_text, lock.error);
 }
 
 void replace_record_file(FileHandle& current, const char* data_file_name,

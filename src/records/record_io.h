@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "records/engine_record.h"
@@ -55,15 +56,31 @@ std::string name_of(const RecordBytes& bytes);
 // A name as it would stand in a record (at most 29 characters).
 std::string stored_form(const char* name);
 
-// The first record whose name is exactly name, the number of whole records
-// and the size of a fragment after them.
+// The first record whose name is exactly name, how many have that name,
+// the number of whole records and the size of a fragment after them.
 struct Search {
   int64_t index = -1;  // -1: none of that name
   RecordBytes bytes{};
+  int64_t named = 0;
   int64_t whole_records = 0;
   size_t fragment_size = 0;
 };
 Search find_record_named(int fd, const std::string& name);
+
+// The lock of the record file's changes (file_access.h), taken before a
+// change reads the file and held until its replacement is done, beside the
+// file the name finally stands for (so every link to one file shares one
+// lock), made like the record file open as record_file. A lock file that
+// cannot be opened or made ends the program before anything is written:
+// the error report of "Failed to lock 'Data' file" with the reason,
+// status 1. Empty when this program may only read its files (the page's
+// second tab): the change is not to be made.
+constexpr const char* lock_failed_text = "Failed to lock 'Data' file";
+std::optional<file_access::FileHandle> lock_record_changes(const file_access::FileHandle& record_file,
+                                                           const char* data_file_name);
+// What a change says when it may not be made here (after its own first
+// words, such as "Record not stored").
+constexpr const char* read_only_text = " - another tab of this browser holds the engines: this one only reads them";
 
 // Replaces the record file (the file its name finally stands for, so a link
 // stays a link) with what writer gives, keeping the file's permission bits

@@ -243,6 +243,15 @@ TEST_F(ReportTest, TheMotionIsTheResultsFileOfAPassWithEveryJoint) {
 TEST_F(ReportTest, FailuresSayWhatIsWrongAndEndWithStatus1) {
   GearModel no_reach = sample_engines::five_inch_gauge();
   no_reach.hanger_length = 0.1;  // cannot reach the lifting arm even at mid-gear
+  // Whole-number fields a damaged record can hold, which the sweep would
+  // take as factors of the valve's travel.
+  GearModel odd_admission = sample_engines::five_inch_gauge();
+  odd_admission.admission = 32767;
+  GearModel odd_rocker = sample_engines::slide_valve_3half();
+  odd_rocker.rocker_type = -32768;
+  // More names than a message lists.
+  std::vector<EngineRecord> many;
+  for (int i = 0; i < 100; ++i) many.push_back(make_record(("Engine" + std::to_string(100 + i)).c_str(), no_reach));
   struct Case {
     const char* what;
     std::optional<std::string> file;  // nothing: no record file
@@ -258,6 +267,18 @@ TEST_F(ReportTest, FailuresSayWhatIsWrongAndEndWithStatus1) {
        {"--report", "Nope"},
        {"no engine in lkw_data.dat matches \"Nope\"", "\"Express18x26\", \"Jubilee5in\""}},
       {"no such engine for the motion", samples, {"--motion", "Jubj", "--angle", "5"}, {"matches \"Jubj\""}},
+      {"no such engine among many",
+       record_bytes(many),
+       {"--report", "Nope"},
+       {"the engines there are \"Engine100\", \"Engine101\",", "\"Engine119\" and 80 more\n"}},
+      {"an admission out of range",
+       record_bytes({make_record("Oddadm", odd_admission)}),
+       {"--report", "Odda"},
+       {"the record \"Oddadm\" cannot be used: its admission is 32767, outside -1 to 1"}},
+      {"a rocker out of range, for the motion",
+       record_bytes({make_record("Oddrock", odd_rocker)}),
+       {"--motion", "Oddr", "--angle", "5"},
+       {"the record \"Oddrock\" cannot be used: its rocker is -32768, outside -1 to 1"}},
       {"a gear that cannot close at mid-gear",
        record_bytes({make_record("Noreach", no_reach)}),
        {"--report", "Nore"},
@@ -281,6 +302,7 @@ TEST_F(ReportTest, FailuresSayWhatIsWrongAndEndWithStatus1) {
     EXPECT_EQ(r.status, 1) << describe(r);
     EXPECT_EQ(r.out, "");
     for (const std::string& part : c.said) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 1000u) << "a message of bounded length";
     EXPECT_EQ(r.err.find("Usage"), std::string::npos);
     EXPECT_EQ(folder_contents(dir.path()), before);
   }
@@ -309,6 +331,10 @@ TEST_F(ReportTest, BadArgumentsGiveTheUsageAndStatus2) {
       {{"--report", "Jubi", "--equal-lead", "5x"}, "--equal-lead wants an angle in degrees"},
       {{"--report", "Jubi", "--angle", "5"}, "--angle goes with --motion"},
       {{"--report", "Jubi", "--csv=yes"}, "--csv takes no value"},
+      {{"--report", "Jubi", "--csv", "--csv"}, "--csv is given twice"},
+      {{"--report", "Jubi", "--angles", "0x10:20:5"}, "--angles wants FROM:TO:STEP"},
+      {{"--report", "Jubi", "--equal-lead", "0x1p3"}, "--equal-lead wants an angle in degrees"},
+      {{"--report", "Jubi", "--equal-lead", " 5"}, "--equal-lead wants an angle in degrees"},
       {{"--report", "Jubi", "--report", "Expr"}, "--report is given twice"},
       {{"--report", "Jubi", "--motion", "Expr"}, "two reports"},
       {{"--report", "Jubi", "--headless"}, "unknown argument '--headless'"},

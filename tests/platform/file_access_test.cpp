@@ -357,3 +357,49 @@ TEST(FileNames, FoldersAndAbsoluteNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lock of a file's changes: its file made once beside the guarded one,
+// with the bits given whatever the umask; held, it keeps another holder out until it goes; a
+// link or a pipe at its name is neither followed nor waited on, and stays.
+TEST_F(FileAccess, TheLockOfAFilesChangesIsHeldOnAFileBesideIt) {
+  write_file("data", "records");
+  const std::string guarded = resolved_target("data");
+  {
+    const mode_t umask_before = umask(077);
+    ChangeLock lock = lock_changes(guarded, 0660, geteuid(), getegid());
+    umask(umask_before);
+    ASSERT_TRUE(lock.held()) << std::strerror(lock.error);
+    struct stat info {};
+    ASSERT_EQ(lstat("data.lock", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    EXPECT_EQ(info.st_size, 0);
+    const int other = open("data.lock", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "the lock keeps another holder out";
+    close(other);
+  }
+  // Given up with its holder; the file stays, and is taken as it is.
+  const int other = open("data.lock", O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
+  EXPECT_TRUE(lock_changes(guarded, 0600, geteuid(), getegid()).held());
+  struct stat info {};
+  ASSERT_EQ(stat("data.lock", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
+
+  fs::remove("data.lock");
+  write_file("elsewhere", "");
+  fs::create_symlink("elsewhere", "data.lock");
+  EXPECT_EQ(lock_changes(guarded, 0600, geteuid(), getegid()).stage, LockStage::failed);
+  EXPECT_TRUE(fs::is_symlink("data.lock"));
+  fs::remove("data.lock");
+  ASSERT_EQ(mkfifo("data.lock", 0600), 0);
+  EXPECT_EQ(lock_changes(guarded, 0600, geteuid(), getegid()).stage, LockStage::failed);
+  EXPECT_TRUE(fs::is_fifo("data.lock"));
+  EXPECT_EQ(read_file("data"), "records");
+}
+
+}  // namespace

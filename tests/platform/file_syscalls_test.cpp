@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -168,6 +169,18 @@ int fsync_number(const std::vector<Call>& calls, const std::string& path, size_t
   return 0;
 }
 
+// The index among the calls of this name (from 1) of the first one on a
+// descriptor of a file whose name starts with prefix; 0: none.
+int call_number(const std::vector<Call>& calls, const std::string& name, const std::string& prefix) {
+  int number = 0;
+  for (const Call& c : calls) {
+    if (c.name != name) continue;
+    ++number;
+    if (c.fd_path().starts_with(prefix)) return number;
+  }
+  return 0;
+}
+
 // What a run did, for failure messages: its calls on the test's files only.
 std::string describe(const TracedRun& r) {
   const std::string here = fs::canonical(fs::current_path()).string();
@@ -236,6 +249,13 @@ TEST_F(FileSyscalls, AFailingCallIsReportedAndTheOldFileStandsUnlessTheChangeWas
   const int folder_sync = fsync_number(first.calls, plain.string(), renamed);
   ASSERT_GT(new_file_sync, 0) << describe(first);
   ASSERT_GT(folder_sync, new_file_sync) << describe(first);
+  // The lock file of the changes, made by the first change in a folder, is
+  // given its owner and bits first; those of the new file come after.
+  const std::string new_files = (plain / "lkw_data.dat.new-").string();
+  const int new_file_chmod = call_number(first.calls, "fchmod", new_files);
+  const int new_file_chown = call_number(first.calls, "fchown", new_files);
+  ASSERT_GT(new_file_chmod, 0) << describe(first);
+  ASSERT_GT(new_file_chown, 0) << describe(first);
 
   struct Case {
     const char* what;
@@ -254,9 +274,9 @@ TEST_F(FileSyscalls, AFailingCallIsReportedAndTheOldFileStandsUnlessTheChangeWas
       {"the new file has nothing to flush", fsync_at(new_file_sync, "EINVAL"), false, 0, true, "Record stored\n"},
       {"the folder cannot be flushed after the rename", fsync_at(folder_sync, "EIO"), true, 0, true,
        "The 'Data' file was changed, but the change may not be on the disk: Input/output error\n"},
-      {"the permission bits are refused", "fchmod:error=EPERM:when=1", false, 1, false,
-       "Failed to read 'Data' file for appending: Operation not permitted\n"},
-      {"the owner may not be kept", "fchown:error=EPERM:when=1", false, 0, true,
+      {"the permission bits are refused", "fchmod:error=EPERM:when=" + std::to_string(new_file_chmod), false, 1,
+       false, "Failed to read 'Data' file for appending: Operation not permitted\n"},
+      {"the owner may not be kept", "fchown:error=EPERM:when=" + std::to_string(new_file_chown), false, 0, true,
        "The 'Data' file's owner could not be kept, it now belongs to this user: Operation not permitted\n"},
   };
   const std::string before = read_file(samples);
@@ -289,10 +309,12 @@ TEST_F(FileSyscalls, AFailingCallIsReportedAndTheOldFileStandsUnlessTheChangeWas
     } else {
       EXPECT_EQ(now, before);
       EXPECT_EQ(r.out.find("Record stored"), std::string::npos) << describe(r);
-      // Nothing else left in the folder: the new file went again.
+      // Nothing else left in the folder but the lock file of the changes:
+      // the new file went again.
       std::vector<std::string> left;
       for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
-      EXPECT_EQ(left, std::vector<std::string>{"lkw_data.dat"});
+      std::sort(left.begin(), left.end());
+      EXPECT_EQ(left, (std::vector<std::string>{"lkw_data.dat", "lkw_data.dat.lock"}));
     }
     struct stat info {};
     ASSERT_EQ(stat((folder / "lkw_data.dat").c_str(), &info), 0);

@@ -62,13 +62,15 @@ inline std::vector<SweepMode> sweep_modes() {
   };
 }
 
-// Everything in the current folder but the record file and its scratch
-// file: new files given up must not be left behind.
+// Everything in the current folder but the record file, its scratch file
+// and the lock file of its changes (which stays, holding nothing, for the
+// next change): new files given up must not be left behind.
 inline std::vector<std::string> strays() {
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (entry.path().filename() != data_name && entry.path().filename() != temp_name)
-      found.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name != data_name && name != temp_name && name != std::string(data_name) + ".lock") found.push_back(name);
+  }
   return found;
 }
 

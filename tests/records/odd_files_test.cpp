@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -104,7 +105,8 @@ TEST_F(OddFiles, AScratchNameThatIsNoFileStopsTheDeletionBeforeAnyChange) {
     EXPECT_EQ(console_transcript(), "Failed to open 'Temp' file\n");
     EXPECT_EQ(read_file(data_name), bytes);
     EXPECT_EQ(folder ? fs::is_directory(temp_name) : fs::is_fifo(temp_name), true);
-    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 2);
+    // The record file, the scratch name and the lock file of the changes.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 3);
   }
 }
 
@@ -135,8 +137,14 @@ class RecordFileLink : public OddFiles, public ::testing::WithParamInterface<Lin
     EXPECT_TRUE(fs::is_symlink(data_name));
     EXPECT_EQ(fs::read_symlink(data_name).string(), target_text);
     EXPECT_EQ(read_file("store/real.dat"), file_of(expected));
-    // Nothing left beside the target.
-    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator{}), 1);
+    // Nothing left beside the target but the lock file of its changes,
+    // there rather than beside the link, so every name for the file shares
+    // one lock.
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator("store")) beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"real.dat", "real.dat.lock"}));
+    EXPECT_FALSE(fs::exists(std::string(data_name) + ".lock"));
   }
   std::string target_text;
 };
@@ -330,6 +338,33 @@ TEST_F(OddFiles, AChangeKeepsTheFilesPermissionBitsAndOwner) {
   EXPECT_EQ(after.st_mode & 07777, 0640u);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// --- the largest record file --------------------------------------------------
+
+// A file of exactly the most records the program takes (here a sparse one,
+// every record empty) is listed and takes changes in place, but no new
+// record, which would make a file the program then refuses; one byte more
+// and the file is refused at once.
+TEST_F(OddFiles, AFileOfTheMostRecordsTakesNoNewRecordAndALargerOneIsRefused) {
+  write_file(data_name, "");
+  fs::resize_file(data_name, static_cast<uintmax_t>(max_record_file_bytes));
+  open_file();
+  EXPECT_EQ(file_state.record_count, max_record_count);
+  engine = make_record("New", 1);
+  console_reset_transcript();
+  EXPECT_EQ(op("New", 'S'), max_record_count);
+  EXPECT_EQ(console_transcript(), "Record not stored - the 'Data' file holds 1000000 records, the most it may hold\n");
+  EXPECT_EQ(fs::file_size(data_name), static_cast<uintmax_t>(max_record_file_bytes));
+
+  close_record(file_state);
+  fs::resize_file(data_name, static_cast<uintmax_t>(max_record_file_bytes) + 1);
+  console_reset_transcript();
+  EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "", 'I', data_name, ""); }), 1);
+  EXPECT_EQ(console_transcript(),
+            "The 'Data' file lkw_data.dat is 178000001 bytes long, more than the 178000000 bytes (1000000 records) "
+            "the program takes: it is left as it is\n");
+  EXPECT_EQ(fs::file_size(data_name), static_cast<uintmax_t>(max_record_file_bytes) + 1);
 }
 
 }  // namespace

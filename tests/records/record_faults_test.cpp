@@ -181,40 +181,56 @@ TEST_P(FailedChange, EndsWithTheReasonAndLeavesTheFileAsItWas) {
 Fault nth(Operation op, int error, long at = 1) { return Fault{at, FaultKind::fail, error, false, op}; }
 Fault full_disk_from(long write) { return Fault{write, FaultKind::fail, ENOSPC, true, Operation::write}; }
 
-// The first opening after the record file's is that of a new file: the new
-// record file for a store, the scratch copy for a deletion (whose second
-// is the new record file). The scratch copy takes two writes.
+// A change first takes the lock of the file's changes: its first opening
+// makes the lock file (here, where none stands yet), whose owner and
+// permission bits are set then; the second opens the record file again as
+// it now stands; the third is that of a new file: the new record file for a
+// store, the scratch copy for a deletion (whose fourth is the new record
+// file). A folder that refuses new files refuses the lock file first; with
+// a lock file already there, the new file. The scratch copy takes two
+// writes; its check is the fourth stat, after those of the record file,
+// the lock file and the file opened again.
+constexpr long lock_file_opening = 1;
+constexpr long new_file_opening = 3;
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedChange,
     ::testing::Values(
-        FailureCase{"store_read_only_folder", 'S', "Engine010", nth(Operation::open, EACCES),
+        FailureCase{"store_read_only_folder", 'S', "Engine010", nth(Operation::open, EACCES, lock_file_opening),
+                    "Failed to lock 'Data' file: Permission denied\n"},
+        FailureCase{"store_read_only_file_system", 'S', "Engine010", nth(Operation::open, EROFS, lock_file_opening),
+                    "Failed to lock 'Data' file: Read-only file system\n"},
+        FailureCase{"store_lock_refused", 'S', "Engine010", nth(Operation::lock, EIO),
+                    "Failed to lock 'Data' file: Input/output error\n"},
+        FailureCase{"store_new_file_refused", 'S', "Engine010", nth(Operation::open, EACCES, new_file_opening),
                     "Failed to write 'Data' file: Permission denied\n"},
-        FailureCase{"store_read_only_file_system", 'S', "Engine010", nth(Operation::open, EROFS),
-                    "Failed to write 'Data' file: Read-only file system\n"},
         FailureCase{"store_full_disk", 'S', "Engine010", full_disk_from(1),
                     "Failed to write 'Data' file: No space left on device\n"},
         FailureCase{"store_sync_fails", 'S', "Engine010", nth(Operation::sync, EIO),
                     "Failed to write 'Data' file: Input/output error\n"},
-        FailureCase{"store_mode_refused", 'S', "Engine010", nth(Operation::set_mode, EPERM),
+        FailureCase{"store_mode_refused", 'S', "Engine010", nth(Operation::set_mode, EPERM, 2),
                     "Failed to write 'Data' file: Operation not permitted\n"},
-        FailureCase{"append_read_only_folder", 'S', "Newcomer", nth(Operation::open, EACCES),
+        FailureCase{"append_read_only_folder", 'S', "Newcomer", nth(Operation::open, EACCES, lock_file_opening),
+                    "Failed to lock 'Data' file: Permission denied\n"},
+        FailureCase{"append_new_file_refused", 'S', "Newcomer", nth(Operation::open, EACCES, new_file_opening),
                     "Record not found - storing new record \nFailed to read 'Data' file for appending: Permission "
                     "denied\n"},
-        FailureCase{"append_new_file_fails", 'S', "Newcomer", nth(Operation::open, EIO),
+        FailureCase{"append_new_file_fails", 'S', "Newcomer", nth(Operation::open, EIO, new_file_opening),
                     "Failed to read 'Data' file for appending: Input/output error\n"},
         FailureCase{"append_full_disk", 'S', "Newcomer", full_disk_from(1),
                     "Failed to write 'Data' file: No space left on device\n"},
         FailureCase{"append_rename_fails", 'S', "Newcomer", nth(Operation::rename, EIO),
                     "Failed to write 'Data' file: Input/output error\n"},
-        FailureCase{"delete_read_only_folder", 'D', "Engine010", nth(Operation::open, EROFS),
+        FailureCase{"delete_read_only_folder", 'D', "Engine010", nth(Operation::open, EROFS, lock_file_opening),
+                    "Failed to lock 'Data' file: Read-only file system\n"},
+        FailureCase{"delete_scratch_copy_refused", 'D', "Engine010", nth(Operation::open, EROFS, new_file_opening),
                     "Failed to open 'Temp' file\n"},
-        FailureCase{"delete_new_record_file_refused", 'D', "Engine010", nth(Operation::open, EACCES, 2),
-                    "Failed to open 'Data' file: Permission denied\n"},
+        FailureCase{"delete_new_record_file_refused", 'D', "Engine010",
+                    nth(Operation::open, EACCES, new_file_opening + 1), "Failed to open 'Data' file: Permission denied\n"},
         FailureCase{"delete_full_disk_at_the_copy", 'D', "Engine010", full_disk_from(1),
                     "Failed to write 'Temp' file: No space left on device\n"},
         FailureCase{"delete_full_disk_at_the_new_file", 'D', "Engine010", full_disk_from(3),
                     "Failed to write 'Data' file: No space left on device\n"},
-        FailureCase{"delete_check_fails", 'D', "Engine010", nth(Operation::stat, EIO),
+        FailureCase{"delete_check_fails", 'D', "Engine010", nth(Operation::stat, EIO, 4),
                     "Failed to write 'Temp' file: Input/output error\n"}),
     [](const auto& param_info) { return std::string(param_info.param.what); });
 

@@ -316,17 +316,18 @@ TEST_F(RecordFileTest, AFileThatCannotBeCreatedEndsWithStatusOne) {
   EXPECT_NE(t.find("Create empty file ?Failed to create empty file: "), std::string::npos) << t;
 }
 
-TEST_F(RecordFileTest, AFailedAppendEndsWithStatusOne) {
+// The record file gone while open: the open handle survives, but a change
+// reads the file as it now stands under its name, and there is none.
+TEST_F(RecordFileTest, AStoreToAFileThatWentEndsWithStatusOne) {
   std::filesystem::create_directory("sub");
   write_file("sub/lkw_data.dat", "");
   record_file_op(file_state, engine, "", 'I', "sub/lkw_data.dat", "");
-  std::filesystem::remove_all("sub");  // the open handle survives; a new opening cannot
+  std::filesystem::remove_all("sub");
   engine = make_record("New", 1);
   EXPECT_EQ(run_to_end([this] { record_file_op(file_state, engine, "New", 'S', "sub/lkw_data.dat", ""); }),
             1);
-  EXPECT_EQ(console_transcript(),
-            "Record not found - storing new record \nFailed to read 'Data' file for appending: No such file or "
-            "directory\n");
+  EXPECT_EQ(console_transcript(), "Failed to lock 'Data' file: No such file or directory\n");
+  EXPECT_FALSE(std::filesystem::exists("sub"));
 }
 
 // The marker is never written into the record file: a deletion that fails

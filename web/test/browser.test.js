@@ -18,7 +18,11 @@
 //   record file; deleted from the menu, the record file and "temp.dat" in
 //   the storage are the desktop's;
 // - a record file loaded from the computer replaces the engines kept in the
-//   browser; one that is not a record file changes nothing.
+//   browser; one that is not a record file changes nothing;
+// - a second tab on the same storage says that it only reads the engines:
+//   its store, its deletion and its sweep change nothing in the storage,
+//   while the first tab still stores; once the first tab is closed, the
+//   second, loaded again, keeps the engines.
 //
 // Run by scripts/test.sh; on its own:
 //   LW_WEB_SITE=build/web/site LW_NATIVE=build/test/src/flow/linkwright \
@@ -239,12 +243,16 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
   const downloads = new Downloads(browser, downloadFolder);
   const problems = [];
   const printed = [];
+  const printedInSecondTab = [];
+  let secondTab = null;
   browser.onEvent(function (message) {
     if (message.method === "Runtime.exceptionThrown") {
       const d = message.params.exceptionDetails;
       problems.push((d.exception && d.exception.description) || d.text);
     } else if (message.method === "Runtime.consoleAPICalled" && message.params.type === "log") {
-      printed.push(message.params.args.map((a) => a.value).join(" "));
+      const line = message.params.args.map((a) => a.value).join(" ");
+      if (secondTab && message.sessionId === secondTab.sessionId) printedInSecondTab.push(line);
+      else printed.push(line);
     }
   });
   t.after(async function () {
@@ -383,6 +391,7 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
   });
 
   let kept;  // the record file as the browser should now keep it
+  let loadedFile;  // the record file loaded from the computer at last
 
   await t.test("after a reload the saved engine is listed, loads again and is deleted", async function () {
     // The page's own offer to start again reloads it.
@@ -442,6 +451,7 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     // One engine only: the sample file's second record. The page asks first,
     // then starts again on the new file.
     const one = path.join(folder, "one.dat");
+    loadedFile = one;
     fs.writeFileSync(one, fs.readFileSync(samples).subarray(recordSize, 2 * recordSize));
     const asked = page.waitForEvent("Page.javascriptDialogOpening");
     const reloaded = page.waitForEvent("Page.loadEventFired");
@@ -452,6 +462,53 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     await waitForKeyRead(page, 1, "the engine selection on the loaded file");
     assert.ok((await storedFile(page, "lkw_data.dat")).equals(fs.readFileSync(one)), "the loaded file is kept");
     assertSameScreen(await canvasScreen(page), runNative("", size, one).last(), "selection-of-loaded-file");
+  });
+
+  await t.test("a second tab on the same storage only reads the engines", async function () {
+    const loaded = fs.readFileSync(loadedFile);
+    const storedTemp = await storedFile(page, "temp.dat");
+    const storedResults = await storedFile(page, "results.txt");
+    secondTab = await browser.newPage();
+    await secondTab.send("Page.enable");
+    await secondTab.send("Runtime.enable");
+    await secondTab.navigate(url);
+    await waitForKeyRead(secondTab, 1, "the engine selection in the second tab");
+    const status = await secondTab.evaluate('document.getElementById("status").textContent');
+    assert.ok(status.includes("open in another tab of this browser") && status.includes("only reads them"), status);
+    assert.equal(await secondTab.evaluate('document.getElementById("load-records").disabled'), true);
+    // The first tab, open all along, is told nothing and keeps its buttons.
+    assert.equal(await page.evaluate('document.getElementById("load-records").disabled'), false);
+
+    // The engine saved at the review, swept, deleted from the menu, then
+    // Quit: each change is refused with its reason, and the storage keeps
+    // what the first tab left, the results of its last sweep included.
+    await type(secondTab, keysOf("Expr\rYNYN\r 4DD6"));
+    assert.ok((await programState(secondTab)).ended, "the second tab's program has ended");
+    const refusal = " - another tab of this browser holds the engines: this one only reads them";
+    assert.ok(printedInSecondTab.includes("Record not stored" + refusal), printedInSecondTab.join("\n"));
+    assert.ok(printedInSecondTab.includes("No record deleted" + refusal), printedInSecondTab.join("\n"));
+    assert.ok((await storedFile(page, "lkw_data.dat")).equals(loaded), "the record file in the storage");
+    assert.ok((await storedFile(page, "temp.dat")).equals(storedTemp), "temp.dat in the storage");
+    assert.ok((await storedFile(page, "results.txt")).equals(storedResults), "results.txt in the storage");
+
+    // The first tab stores as before.
+    await type(page, keysOf("Expr\rYNYYFirst1\r"));
+    const records = await storedFile(page, "lkw_data.dat");
+    assert.equal(records.length, 2 * recordSize, "the first tab's new engine is stored");
+    assert.ok(records.subarray(0, recordSize).equals(loaded));
+
+    // With the first tab closed, the second, loaded again, keeps the engines.
+    await page.close();
+    await secondTab.waitFor(
+      "navigator.locks.query().then((q) => q.held.length === 0)",
+      "the first tab's lock given up as it closes"
+    );
+    await secondTab.reload();
+    await waitForKeyRead(secondTab, 1, "the engine selection in the second tab, loaded again");
+    assert.equal(await secondTab.evaluate("Module.filesReadOnly"), false);
+    assert.equal(await secondTab.evaluate('document.getElementById("load-records").disabled'), false);
+    const reloadedStatus = await secondTab.evaluate('document.getElementById("status").textContent');
+    assert.ok(!reloadedStatus.includes("only reads them"), reloadedStatus);
   });
 
   assert.deepEqual(problems, [], "no script errors in the page");

@@ -58,10 +58,15 @@ class Browser {
       browser.socket.once("open", resolve);
       browser.socket.once("error", reject);
     });
-    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
-    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-    browser.page = new Page(browser, sessionId);
+    browser.page = await browser.newPage();
     return browser;
+  }
+
+  // A new tab on about:blank, driven as the first one is.
+  async newPage() {
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
+    return new Page(this, sessionId, targetId);
   }
 
   constructor(child, profile, socket) {
@@ -155,9 +160,15 @@ class Browser {
 }
 
 class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
+  }
+
+  // Closes the tab, as a user closes it (its page is unloaded).
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
   }
 
   send(method, params = {}) {
