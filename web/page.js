@@ -19,15 +19,97 @@ const smallestScreen = { width: 640, height: 480 };
 // entry a screen, each key with what it does. A screen that takes new keys
 // adds them to its entry here, and the page's list of keys shows them.
 const screenKeys = [
-  { screen: "Fields and questions", keys: [["Y N", "answer"], ["Enter", "end a field (alone: keep the value)"], ["Backspace", "correct"], ["PgDn PgUp", "more engines, at \u201cIs this OK ?\u201d"]] },
-  { screen: "Menu", keys: [["1", "animation"], ["2", "summary of results"], ["3", "adjust lifting arm"], ["4", "save or delete record"], ["5", "modify this, or another engine"], ["6", "quit"], ["7", "notching table"]] },
-  { screen: "Save or delete (4)", keys: [["S", "save"], ["D", "delete (D again: go ahead, A: abort)"], ["C", "cancel"]] },
-  { screen: "Summary", keys: [["any key", "back to the menu"]] },
-  { screen: "Animation", keys: [["any key", "one step (hold Space to run)"], ["M", "back to the menu"]] },
-  { screen: "Notching table (7)", keys: [["F f  T t", "first / last setting +1 / \u22121 deg"], ["S s", "step larger / smaller"], ["PgUp PgDn", "scroll the rows"], ["W", "what if: change a dimension"], ["M Esc", "back to the menu"]] },
-  { screen: "What if (W)", keys: [["Up Dn", "pick a dimension"], ["0-18 Enter", "pick by its number"], ["Lt Rt", "one step down / up"], ["* /", "step \u00d710 / \u00d70.1"], ["Enter", "type a new value"], ["U A", "undo last / every change"], ["K", "keep: make it the engine"], ["O", "optimise: search for a gear"], ["PgUp PgDn", "scroll the rows"], ["Esc M", "back, nothing kept"]] },
-  { screen: "Optimiser (O)", keys: [["Up Dn", "pick a dimension"], ["0-18 Enter, Space", "vary it or not"], ["B R", "type its bounds / the rule\u2019s"], ["S", "die slip: own / none / typed"], ["L", "lead band: typed / none"], ["F", "full-gear cut-off / none"], ["G", "start the search"], ["Esc M", "back to the what-if"], ["any key", "while it searches: stop, the best so far the result"], ["A", "accept the result: one change on the what-if"], ["D Esc", "discard it"], ["PgUp PgDn", "scroll the result\u2019s tables"]] },
-  { screen: "The page", keys: [["F12", "save the screen as a PNG"], ["F11", "save it as an SVG"]] },
+  {
+    screen: "Fields and questions",
+    keys: [
+      ["Y N", "answer"],
+      ["Enter", "end a field (alone: keep the value)"],
+      ["Backspace", "correct"],
+      ["PgDn PgUp", "more engines, at \u201cIs this OK ?\u201d"],
+    ],
+  },
+  {
+    screen: "Menu",
+    keys: [
+      ["1", "animation"],
+      ["2", "summary of results"],
+      ["3", "adjust lifting arm"],
+      ["4", "save or delete record"],
+      ["5", "modify this, or another engine"],
+      ["6", "quit"],
+      ["7", "notching table"],
+    ],
+  },
+  {
+    screen: "Save or delete (4)",
+    keys: [
+      ["S", "save"],
+      ["D", "delete (D again: go ahead, A: abort)"],
+      ["C", "cancel"],
+    ],
+  },
+  {
+    screen: "Summary",
+    keys: [
+      ["any key", "back to the menu"],
+    ],
+  },
+  {
+    screen: "Animation",
+    keys: [
+      ["any key", "one step (hold Space to run)"],
+      ["M", "back to the menu"],
+    ],
+  },
+  {
+    screen: "Notching table (7)",
+    keys: [
+      ["F f  T t", "first / last setting +1 / \u22121 deg"],
+      ["S s", "step larger / smaller"],
+      ["PgUp PgDn", "scroll the rows"],
+      ["W", "what if: change a dimension"],
+      ["M Esc", "back to the menu"],
+    ],
+  },
+  {
+    screen: "What if (W)",
+    keys: [
+      ["Up Dn", "pick a dimension"],
+      ["0-18 Enter", "pick by its number"],
+      ["Lt Rt", "one step down / up"],
+      ["* /", "step \u00d710 / \u00d70.1"],
+      ["Enter", "type a new value"],
+      ["U A", "undo last / every change"],
+      ["K", "keep: make it the engine"],
+      ["O", "optimise: search for a gear"],
+      ["PgUp PgDn", "scroll the rows"],
+      ["Esc M", "back, nothing kept"],
+    ],
+  },
+  {
+    screen: "Optimiser (O)",
+    keys: [
+      ["Up Dn", "pick a dimension"],
+      ["0-18 Enter, Space", "vary it or not"],
+      ["B R", "type its bounds / the rule\u2019s"],
+      ["S", "die slip: own / none / typed"],
+      ["L", "lead band: typed / none"],
+      ["F", "full-gear cut-off / none"],
+      ["G", "start the search"],
+      ["Esc M", "back to the what-if"],
+      ["any key", "while it searches: stop, the best so far the result"],
+      ["A", "accept the result: one change on the what-if"],
+      ["D Esc", "discard it"],
+      ["PgUp PgDn", "scroll the result\u2019s tables"],
+    ],
+  },
+  {
+    screen: "The page",
+    keys: [
+      ["F12", "save the screen as a PNG"],
+      ["F11", "save it as an SVG"],
+    ],
+  },
 ];
 
 // The list under the help line, hidden until the button shows it.

@@ -450,7 +450,8 @@ TEST_F(SummaryScreen, TheScaleHoldsTheWholeTravelAndLeavesTheLastStepOpen) {
       << "the curve should stay within the plot area";
   EXPECT_EQ(f.at(panel_column(d.panel, d.u(g.crank_radius)), panel_row(d.panel, d.v(5 * g.steam_lap))), white);
   EXPECT_LT(d.v(5 * g.steam_lap), d.area.v1);
-  const int mid_x = (panel_column(d.panel, d.u(m.piston_motion[179])) + panel_column(d.panel, d.u(m.piston_motion[0]))) / 2;
+  const int mid_x =
+      (panel_column(d.panel, d.u(m.piston_motion[179])) + panel_column(d.panel, d.u(m.piston_motion[0]))) / 2;
   const int mid_y = (panel_row(d.panel, d.v(m.valve_motion[179])) + panel_row(d.panel, d.v(m.valve_motion[0]))) / 2;
   EXPECT_EQ(count_colour(f, {mid_x - 2, mid_y - 2, mid_x + 2, mid_y + 2}, white), 0)
       << "the step from position 179 back to 0 is drawn";

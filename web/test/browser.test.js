@@ -512,14 +512,19 @@ test("The page's screen at the window's size, and the keys of every screen", { t
       await page.navigate(url);
       await waitForKeyRead(page, 1, "the engine selection");
       const l = await layout(page);
-      assert.ok(l.room.height < 480, "the window leaves less than 480 pixels between the help line and the buttons: " + JSON.stringify(l));
-      assert.deepEqual([l.width, l.height, l.cssWidth, l.cssHeight], [640, 480, 640, 480], "a 640 x 480 screen, shown at its size");
+      assert.ok(l.room.height < 480, "less than 480 pixels between the help line and the buttons: " + JSON.stringify(l));
+      assert.deepEqual([l.width, l.height, l.cssWidth, l.cssHeight], [640, 480, 640, 480],
+        "a 640 x 480 screen, shown at its size");
       assert.ok(l.page.height > l.view.height, "the page is taller than the window: " + JSON.stringify(l));
       assert.ok(l.top >= 0 && l.left >= 0, "nothing of the screen above or left of the page");
       // Scrolled down, the buttons under the screen are in the window.
       await page.evaluate("window.scrollTo(0, document.documentElement.scrollHeight)");
-      const footer = await page.evaluate('(function () { const r = document.querySelector("footer").getBoundingClientRect(); return { top: r.top, bottom: r.bottom, scrolled: scrollY }; })()');
-      assert.ok(footer.scrolled > 0 && footer.bottom <= l.view.height + 1 && footer.top >= 0, "the buttons scrolled into view: " + JSON.stringify(footer));
+      const footer = await page.evaluate(`(function () {
+        const r = document.querySelector("footer").getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, scrolled: scrollY };
+      })()`);
+      assert.ok(footer.scrolled > 0 && footer.bottom <= l.view.height + 1 && footer.top >= 0,
+        "the buttons scrolled into view: " + JSON.stringify(footer));
       await page.evaluate("window.scrollTo(0, 0)");
       await assertCrisp(page, "selection-800x600-shown");
       assertSameScreen(await canvasScreen(page), runNative("", l).last(), "selection-800x600");
@@ -533,7 +538,9 @@ test("The page's screen at the window's size, and the keys of every screen", { t
       assert.equal(await page.evaluate(`${list}.hidden`), false);
       assert.equal(await page.evaluate(`${toggle}.getAttribute("aria-expanded")`), "true");
       assert.equal(await page.evaluate("document.activeElement && document.activeElement.id"), "screen");
-      const entries = await page.evaluate(`Array.from(${list}.querySelectorAll("dt"), (dt) => [dt.textContent, Array.from(dt.nextElementSibling.querySelectorAll("kbd"), (k) => k.textContent).join(" ").split(/[ ,]+/)])`);
+      // Each screen's name with the keys it lists, one by one.
+      const entries = await page.evaluate(`Array.from(${list}.querySelectorAll("dt"), (dt) => [dt.textContent,
+        Array.from(dt.nextElementSibling.querySelectorAll("kbd"), (k) => k.textContent).join(" ").split(/[ ,]+/)])`);
       const keysOf = (screen) => (entries.find(([name]) => name.startsWith(screen)) || [screen, []])[1];
       const expected = {
         Menu: ["1", "2", "3", "4", "5", "6", "7"],
@@ -544,10 +551,12 @@ test("The page's screen at the window's size, and the keys of every screen", { t
         "The page": ["F11", "F12"],
       };
       for (const [screen, keys] of Object.entries(expected)) {
-        for (const key of keys) assert.ok(keysOf(screen).includes(key), screen + " lists the key " + key + ": " + keysOf(screen).join(" "));
+        for (const key of keys)
+          assert.ok(keysOf(screen).includes(key), screen + " lists the key " + key + ": " + keysOf(screen).join(" "));
       }
       const opened = await layout(page);
-      assert.deepEqual([opened.width, opened.height, opened.cssWidth], [640, 480, 640], "the screen keeps its size with the keys shown");
+      assert.deepEqual([opened.width, opened.height, opened.cssWidth], [640, 480, 640],
+        "the screen keeps its size with the keys shown");
       await assertCrisp(page, "selection-800x600-with-keys");
       await page.evaluate(`${toggle}.click()`);
       assert.equal(await page.evaluate(`${list}.hidden`), true, "the button hides the list again");
@@ -567,7 +576,8 @@ test("The page's screen at the window's size, and the keys of every screen", { t
       assert.equal(l.width * 3, l.height * 4, "a 4:3 screen");
       assert.deepEqual([l.cssWidth, l.cssHeight], [l.width, l.height], "one screen pixel on one page pixel");
       assert.ok(l.width <= l.room.width && l.height <= l.room.height, "the screen fits: " + JSON.stringify(l));
-      assert.ok(l.width + 4 > l.room.width || l.height + 3 > l.room.height, "the next size up would not fit: " + JSON.stringify(l));
+      assert.ok(l.width + 4 > l.room.width || l.height + 3 > l.room.height,
+        "the next size up would not fit: " + JSON.stringify(l));
       assert.ok(l.page.height <= l.view.height && l.page.width <= l.view.width, "no scrolling: " + JSON.stringify(l));
       await assertCrisp(page, "selection-large-shown");
       assertSameScreen(await canvasScreen(page), runNative("", l).last(), "selection-large");
