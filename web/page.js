@@ -5,32 +5,157 @@
 "use strict";
 
 const canvas = document.getElementById("screen");
-const stage = document.getElementById("stage");
 const statusLine = document.getElementById("status");
 const workFolder = "/work";
 const recordFile = "lkw_data.dat";
 const resultsFile = "results.txt";
 const recordSize = 178;
-// The screens are laid out for at least 640 x 480; a smaller page shows
-// such a screen scaled down.
+// The screens are laid out for at least 640 x 480 pixels, and the page
+// never shows one smaller than 640 x 480 of its own pixels either: a
+// smaller window scrolls.
 const smallestScreen = { width: 640, height: 480 };
+
+// The keys of every screen, as the screens' own key panels name them: one
+// entry a screen, each key with what it does. A screen that takes new keys
+// adds them to its entry here, and the page's list of keys shows them.
+const screenKeys = [
+  {
+    screen: "Fields and questions",
+    keys: [
+      ["Y N", "answer"],
+      ["Enter", "end a field (alone: keep the value)"],
+      ["Backspace", "correct"],
+      ["PgDn PgUp", "more engines, at \u201cIs this OK ?\u201d"],
+    ],
+  },
+  {
+    screen: "Menu",
+    keys: [
+      ["1", "animation"],
+      ["2", "summary of results"],
+      ["3", "adjust lifting arm"],
+      ["4", "save or delete record"],
+      ["5", "modify this, or another engine"],
+      ["6", "quit"],
+      ["7", "notching table"],
+    ],
+  },
+  {
+    screen: "Save or delete (4)",
+    keys: [
+      ["S", "save"],
+      ["D", "delete (D again: go ahead, A: abort)"],
+      ["C", "cancel"],
+    ],
+  },
+  {
+    screen: "Summary",
+    keys: [
+      ["any key", "back to the menu"],
+    ],
+  },
+  {
+    screen: "Animation",
+    keys: [
+      ["any key", "one step (hold Space to run)"],
+      ["M", "back to the menu"],
+    ],
+  },
+  {
+    screen: "Notching table (7)",
+    keys: [
+      ["F f  T t", "first / last setting +1 / \u22121 deg"],
+      ["S s", "step larger / smaller"],
+      ["PgUp PgDn", "scroll the rows"],
+      ["W", "what if: change a dimension"],
+      ["M Esc", "back to the menu"],
+    ],
+  },
+  {
+    screen: "What if (W)",
+    keys: [
+      ["Up Dn", "pick a dimension"],
+      ["0-18 Enter", "pick by its number"],
+      ["Lt Rt", "one step down / up"],
+      ["* /", "step \u00d710 / \u00d70.1"],
+      ["Enter", "type a new value"],
+      ["U A", "undo last / every change"],
+      ["K", "keep: make it the engine"],
+      ["O", "optimise: search for a gear"],
+      ["PgUp PgDn", "scroll the rows"],
+      ["Esc M", "back, nothing kept"],
+    ],
+  },
+  {
+    screen: "Optimiser (O)",
+    keys: [
+      ["Up Dn", "pick a dimension"],
+      ["0-18 Enter, Space", "vary it or not"],
+      ["B R", "type its bounds / the rule\u2019s"],
+      ["S", "die slip: own / none / typed"],
+      ["L", "lead band: typed / none"],
+      ["F", "full-gear cut-off / none"],
+      ["G", "start the search"],
+      ["Esc M", "back to the what-if"],
+      ["any key", "while it searches: stop, the best so far the result"],
+      ["A", "accept the result: one change on the what-if"],
+      ["D Esc", "discard it"],
+      ["PgUp PgDn", "scroll the result\u2019s tables"],
+    ],
+  },
+  {
+    screen: "The page",
+    keys: [
+      ["F12", "save the screen as a PNG"],
+      ["F11", "save it as an SVG"],
+    ],
+  },
+];
+
+// The list under the help line, hidden until the button shows it.
+function showScreenKeys() {
+  const list = document.getElementById("keys");
+  for (const entry of screenKeys) {
+    const name = document.createElement("dt");
+    name.textContent = entry.screen;
+    const keys = document.createElement("dd");
+    entry.keys.forEach(function ([key, what], k) {
+      if (k > 0) keys.append("; ");
+      const kbd = document.createElement("kbd");
+      kbd.textContent = key;
+      keys.append(kbd, " " + what);
+    });
+    list.append(name, keys);
+  }
+  const toggle = document.getElementById("keys-toggle");
+  toggle.addEventListener("click", function () {
+    list.hidden = !list.hidden;
+    toggle.setAttribute("aria-expanded", String(!list.hidden));
+    placeCanvas();
+    focusScreen();
+  });
+}
+showScreenKeys();
 
 function say(text) {
   statusLine.textContent = text;
 }
 
-// The largest 4:3 box that fits the space between the help line and the
-// buttons, in CSS pixels.
+// The largest 4:3 box between the help line and the buttons, in CSS
+// pixels, and never smaller than the smallest screen.
 function fittedBox() {
-  const width = Math.max(1, stage.clientWidth);
-  const height = Math.max(1, stage.clientHeight);
-  const w = Math.min(width, (height * 4) / 3);
+  const header = document.querySelector("header");
+  const footer = document.querySelector("footer");
+  const width = document.documentElement.clientWidth;
+  const height = document.documentElement.clientHeight - header.offsetHeight - footer.offsetHeight;
+  const w = Math.max(smallestScreen.width, Math.min(width, (height * 4) / 3));
   return { width: w, height: (w * 3) / 4 };
 }
 
-// The program draws at the canvas's pixel size, so the screen is drawn for
-// the device's pixels and shown without scaling: crisp at any zoom. The
-// width is a multiple of 4 so the height is whole at 4:3.
+// The program draws at the canvas's pixel size, as the desktop draws at
+// the size it is given, so the screen is drawn for the device's pixels and
+// shown one canvas pixel on one device pixel: crisp at any zoom. The width
+// is a multiple of 4 so the height is whole at 4:3.
 function screenSizeFor(box) {
   const ratio = window.devicePixelRatio || 1;
   let width = Math.floor((box.width * ratio) / 4) * 4;
@@ -38,15 +163,19 @@ function screenSizeFor(box) {
   return { width: width, height: (width / 4) * 3 };
 }
 
-// The canvas takes the fitted box; once the program has started its pixel
-// size stays, and a resized page scales the screen with its shape kept.
+// Once the program has started its pixel size stays. The screen is shown
+// at a whole number of device pixels a canvas pixel, so it stays crisp:
+// as many as fit the window (one when drawn, as the window was then), and
+// as many as it takes to keep it 640 x 480 of the page's pixels, when the
+// page is zoomed or made smaller (the page then scrolls).
 function placeCanvas() {
   const box = fittedBox();
   const ratio = window.devicePixelRatio || 1;
-  const fits = box.width * ratio >= canvas.width;
-  const width = fits && Math.abs(box.width * ratio - canvas.width) < 4 ? canvas.width / ratio : box.width;
-  canvas.style.width = width + "px";
-  canvas.style.height = (width * 3) / 4 + "px";
+  const fitting = Math.floor((box.width * ratio) / canvas.width + 1e-9);
+  const least = Math.ceil((smallestScreen.width * ratio) / canvas.width - 1e-9);
+  const times = Math.max(1, fitting, least);
+  canvas.style.width = (times * canvas.width) / ratio + "px";
+  canvas.style.height = (times * canvas.height) / ratio + "px";
 }
 
 const initialSize = screenSizeFor(fittedBox());

@@ -121,7 +121,8 @@ AnimationState start_animation(const EngineRecord& engine, PassSolution& pass) {
       gear.admission == -1 ? scale_ratio(2 * gear.steam_lap, 14 * gear.port_width) + 6.0 / 14 : 8.0 / 14;
 
   draw_graph_panel(blue, cyan);
-  s.graph_panel = draw_graph_frame(gear);
+  s.graph = draw_graph_frame(gear, pass.motion);
+  s.graph_panel = s.graph.panel;
   draw_ports(s, gear.admission);
   draw_panel(s.linkage_panel, 0.1, 0.02, 0.8, 0.55, red, red);
   pass.crank_index = 1;
@@ -138,8 +139,8 @@ void draw_animation_frame(const EngineRecord& engine, PassSolution& pass, Animat
 
   // The valve diagram grows by one segment.
   set_colour(yellow);
-  panel_move_to(s.graph_panel, graph_u(gear, m.piston_motion[i - 1]), graph_v(gear, m, m.valve_motion[i - 1]));
-  panel_line_to(s.graph_panel, graph_u(gear, m.piston_motion[i]), graph_v(gear, m, m.valve_motion[i]));
+  panel_move_to(s.graph_panel, s.graph.u(m.piston_motion[i - 1]), s.graph.v(m.valve_motion[i - 1]));
+  panel_line_to(s.graph_panel, s.graph.u(m.piston_motion[i]), s.graph.v(m.valve_motion[i]));
 
   draw_panel(s.readout_panel, 0.12, 0.5, 0.3, 0.05, white, dark_grey);
   panel_printf(s.readout_panel, 0.1, 0.7, "valve %5.3f  piston %5.3f", m.valve_motion[i], m.piston_motion[i]);
@@ -171,7 +172,8 @@ void draw_animation_frame(const EngineRecord& engine, PassSolution& pass, Animat
     // The curve starts again before the finished one can be seen whole.
     draw_graph_panel(red, light_grey);
     pass.crank_index = 1;
-    s.graph_panel = draw_graph_frame(gear);
+    s.graph = draw_graph_frame(gear, m);
+    s.graph_panel = s.graph.panel;
   } else {
     pass.crank_index = static_cast<int16_t>(i + 1);
   }

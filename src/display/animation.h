@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "display/motion_graphs.h"
 #include "model/pass_solution.h"
 #include "records/engine_record.h"
 #include "panels/panel.h"
@@ -30,6 +31,7 @@ struct LinkagePicture {
 
 struct AnimationState {
   Panel graph_panel;
+  ValveDiagram graph;  // the summary's scales, which the curve grows on
   Panel port_panel;
   Panel linkage_panel;
   Panel readout_panel;

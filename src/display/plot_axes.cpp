@@ -20,6 +20,11 @@ double round_step(double raw) {
   return 10 * power;
 }
 
+// Enough decimals to tell ticks a step apart.
+int decimals_of(double step) {
+  return step >= 1 ? 0 : std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
+}
+
 }  // namespace
 
 Ticks round_ticks(double lo, double hi, int max_intervals) {
@@ -51,7 +56,26 @@ Ticks round_ticks(double lo, double hi, int max_intervals) {
   t.first = first;
   t.step = step;
   t.count = static_cast<int>(std::min<double>(n, most_ticks - 1)) + 1;
-  t.decimals = step >= 1 ? 0 : std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
+  t.decimals = decimals_of(step);
+  return t;
+}
+
+Ticks round_ticks_within(double lo, double hi, int max_intervals) {
+  if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi - lo > 0)) return round_ticks(lo, hi, max_intervals);
+  // The ends are not rounded out, so the finest round step that keeps to
+  // the intervals inside the span will do.
+  const int intervals = std::clamp(max_intervals, 1, most_ticks - 1);
+  const double step = round_step((hi - lo) / intervals);
+  const double first = std::ceil(lo / step - 1e-9) * step;
+  const double n = std::floor((hi - first) / step + 1e-9);
+  // A span narrower than its step (one interval asked for) may hold one
+  // tick or none: the ticks around it then.
+  if (!std::isfinite(n) || !std::isfinite(first) || n < 1) return round_ticks(lo, hi, max_intervals);
+  Ticks t;
+  t.first = first;
+  t.step = step;
+  t.count = static_cast<int>(std::min<double>(n, most_ticks - 1)) + 1;
+  t.decimals = decimals_of(step);
   return t;
 }
 
@@ -65,14 +89,16 @@ std::string tick_label(const Ticks& ticks, int k) {
 }
 
 double PlotArea::u(double value) const {
-  const double span = x.last() - x.first;
-  const double f = span > 0 ? (value - x.first) / span : 0;
+  const double lo = x_span ? x_span->lo : x.first;
+  const double span = (x_span ? x_span->hi : x.last()) - lo;
+  const double f = span > 0 ? (value - lo) / span : 0;
   return u0 + (u1 - u0) * (std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0);
 }
 
 double PlotArea::v(double value) const {
-  const double span = y.last() - y.first;
-  const double f = span > 0 ? (value - y.first) / span : 0;
+  const double lo = y_span ? y_span->lo : y.first;
+  const double span = (y_span ? y_span->hi : y.last()) - lo;
+  const double f = span > 0 ? (value - lo) / span : 0;
   return v0 + (v1 - v0) * (std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 0.0);
 }
 

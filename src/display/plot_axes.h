@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "panels/panel.h"
@@ -27,6 +28,12 @@ struct Ticks {
 // step either side; figures that are not finite give 0 and 1.
 Ticks round_ticks(double lo, double hi, int max_intervals);
 
+// The round ticks that lie within lo..hi, at most max_intervals steps
+// between lo and hi, for a scale whose ends are figures of their own (the
+// dead centres of a stroke) rather than ticks. Figures that are not finite,
+// or no span, give round_ticks' scale.
+Ticks round_ticks_within(double lo, double hi, int max_intervals);
+
 // A tick's label: the value with the ticks' decimals, and never "-0".
 std::string tick_label(const Ticks& ticks, int k);
 
@@ -35,6 +42,12 @@ struct PlotArea {
   double u0 = 0.17, u1 = 0.96;  // across
   double v0 = 0.17, v1 = 0.7;   // up
   Ticks x, y;
+  // The figures at the edges when they are not the first and last ticks
+  // (round_ticks_within's scales); none: the ticks'.
+  struct Span {
+    double lo, hi;
+  };
+  std::optional<Span> x_span, y_span;
 
   // A figure's place, held to the area (a figure beyond the ticks is drawn
   // at the edge, never outside the panel).

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr double text_u = 0.05;
+constexpr const char* lengths_note = " (lengths in the engine's unit)";
 
 // One figure line of the valve-events panel.
 struct EventLine {
@@ -91,6 +92,9 @@ void draw_engine_data(Panel& engine_data_panel, const PassView& pass) {
   for (int k = 0; k < dimension_count; ++k)
     panel_printf(engine_data_panel, text_u, 0.85 - 0.03 * k, "%-43s %-5.3f", dimension_labels[k],
                  pass.dimensions[k]);
+  // Said once for the whole screen: the dimensions, the figures and the
+  // valve diagram's scales alike.
+  panel_printf(engine_data_panel, text_u, 0.25, "%s", lengths_note);
 
   set_colour(red);
   panel_printf(engine_data_panel, text_u, 0.13, " Die deflection (engine on dead centres)  %5.3f",
@@ -107,7 +111,8 @@ SummaryPanels draw_summary(const PassView& pass) {
   const GearModel& gear = pass.engine.gear;
   const MotionTable& motion = pass.solution.motion;
   SummaryPanels p;
-  p.graph = draw_graph_frame(gear);
+  const ValveDiagram diagram = draw_graph_frame(gear, motion);
+  p.graph = diagram.panel;
 
   draw_panel(p.title, 0.05, 0.9, 0.45, 0.07, white, red);
   set_large_text();
@@ -115,7 +120,7 @@ SummaryPanels draw_summary(const PassView& pass) {
 
   set_normal_text();
   set_colour(white);
-  plot_valve_diagram(p.graph, gear, motion);
+  plot_valve_diagram(diagram, motion);
 
   const ValveEventFigures figures = compute_valve_events(gear, motion);
   draw_valve_events(p.valve_events, gear, figures);
@@ -127,7 +132,7 @@ SummaryPanels draw_summary(const PassView& pass) {
 
 void show_summary(const PassView& pass, int16_t full) {
   if (full == 0) {
-    draw_graph_frame(pass.engine.gear);
+    draw_graph_frame(pass.engine.gear, pass.solution.motion);
     return;
   }
   draw_summary(pass);

@@ -149,6 +149,25 @@ TEST_F(Animation, AfterPosition179TheGraphStartsAgainBeforeTheKey) {
   EXPECT_LT(count_colour(framebuffer(), graph, yellow), 30);
 }
 
+TEST_F(Animation, TheGrowingCurveLiesOnTheSummarysDiagram) {
+  // Every pixel of the curve grown to position 178 is one of the summary's
+  // curve, drawn on the same scales, and it covers most of them.
+  start_screen("");
+  draw_summary(view(engine));
+  const Framebuffer summary = framebuffer();
+  start_screen("");
+  AnimationState state = start_animation(engine, pass.solution);
+  for (int i = 1; i <= 178; ++i) draw_animation_frame(engine, pass.solution, state);
+  const Framebuffer& grown = framebuffer();
+  const PixelRect graph = panel_rect(state.graph_panel);
+  int on_curve = 0, off_curve = 0;
+  for (int y = graph.top; y <= graph.bottom; ++y)
+    for (int x = graph.left; x <= graph.right; ++x)
+      if (grown.at(x, y) == yellow) ++(summary.at(x, y) == white ? on_curve : off_curve);
+  EXPECT_EQ(off_curve, 0);
+  EXPECT_GT(on_curve, count_colour(summary, graph, white) * 9 / 10);
+}
+
 // The valve at mid position over its ports.
 struct PortCase {
   int16_t admission;

@@ -65,6 +65,48 @@ TEST(PlotAxes, RoundTicksHoldTheFiguresWithTheFinestStepThatFits) {
   }
 }
 
+TEST(PlotAxes, TicksWithinASpanStayInsideItOnTheRoundGrid) {
+  struct Case {
+    double lo, hi;
+    int max_intervals;
+    double step;  // the round step expected
+    int count;
+  };
+  const Case cases[] = {
+      {-1.5, 1.5, 8, 0.5, 7},       // a stroke whose ends are ticks
+      {-1.0625, 1.0625, 8, 0.5, 5}, // and one whose ends are not
+      {-330, 330, 8, 100, 7},
+      {-0.3, 0.7, 4, 0.5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lo << " to " << c.hi);
+    const Ticks t = round_ticks_within(c.lo, c.hi, c.max_intervals);
+    EXPECT_DOUBLE_EQ(t.step, c.step);
+    EXPECT_EQ(t.count, c.count);
+    EXPECT_GE(t.first, c.lo - t.step * 1e-9);
+    EXPECT_LE(t.last(), c.hi + t.step * 1e-9);
+    EXPECT_LT(t.first - t.step, c.lo) << "a tick left out inside the span";
+    EXPECT_GT(t.last() + t.step, c.hi) << "a tick left out inside the span";
+    EXPECT_NEAR(t.first / t.step, std::round(t.first / t.step), 1e-6);
+  }
+  // No span: the round ticks about it.
+  const Ticks flat = round_ticks_within(2, 2, 8);
+  EXPECT_LE(flat.first, 2);
+  EXPECT_GE(flat.last(), 2);
+}
+
+// A plot area with a span of its own puts the span's ends at its edges,
+// whatever its ticks.
+TEST(PlotAxes, AnAreasOwnSpanPutsItsEndsAtTheEdges) {
+  PlotArea a;
+  a.x = round_ticks_within(-1.0625, 1.0625, 8);
+  a.x_span = PlotArea::Span{-1.0625, 1.0625};
+  EXPECT_DOUBLE_EQ(a.u(-1.0625), a.u0);
+  EXPECT_DOUBLE_EQ(a.u(1.0625), a.u1);
+  EXPECT_NEAR(a.u(0), (a.u0 + a.u1) / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(a.u(5), a.u1);  // held to the area
+}
+
 TEST(PlotAxes, AFlatOrMissingFigureStillGivesAScale) {
   const Ticks flat = round_ticks(0.047, 0.047, 4);
   EXPECT_LE(flat.first, 0.047);

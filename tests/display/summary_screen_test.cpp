@@ -13,6 +13,7 @@
 #include "display/motion_graphs.h"
 #include "display/summary_screen.h"
 #include "display_fixture.h"
+#include "screens_fixture.h"
 #include "panels/panel_text.h"
 
 namespace {
@@ -154,10 +155,11 @@ TEST_F(SummaryScreen, PanelsAreFilledAndOutlinedTheCurveDrawnAndTheKeyClearsTheS
     EXPECT_EQ(s.at(mid_col, r.top), p.outline);
     EXPECT_EQ(s.at(panel_column(*p.panel, p.fill_u), panel_row(*p.panel, p.fill_v)), p.fill);
   }
-  // The curve in white, through the graph's middle; the grid in blue.
+  // The curve in white; the grid light under the frame's blue.
   const PixelRect graph = panel_rect(graph_panel);
   EXPECT_GT(count_colour(s, graph, white), 100);
-  EXPECT_EQ(s.at(panel_column(graph_panel, 0.1), panel_row(graph_panel, 0.95)), blue);
+  EXPECT_GT(count_colour(s, graph, light_grey), 300);
+  EXPECT_GT(count_colour(s, {graph.left + 1, graph.top + 1, graph.right - 1, graph.bottom - 1}, blue), 500);
 
   // After the key: the whole screen in the background colour, light grey;
   // the drawing colour red and normal text left behind.
@@ -412,16 +414,21 @@ TEST_F(SummaryScreen, ZeroDimensionsDrawWithoutFault) {
   HeadlessBackend& h = start_screen("x");
   show_summary(view(engine), 1);
   EXPECT_EQ(h.key_waits(), 1);
-  // The graph frame still stands, its lap lines a sixth either side.
+  // The frame and the curve stand; with no lap there are no lap lines
+  // (nothing of either end's colour in the graph).
   const Framebuffer s = shot(1);
-  EXPECT_EQ(s.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.5 + 1.0 / 6)), blue);
-  EXPECT_EQ(s.at(panel_column(graph_panel, 0.95), panel_row(graph_panel, 0.5 - 1.0 / 6)), blue);
+  const PixelRect graph = panel_rect(graph_panel);
+  EXPECT_EQ(s.at(graph.left, (graph.top + graph.bottom) / 2), blue);
+  EXPECT_GT(count_colour(s, graph, white), 20);
+  EXPECT_EQ(count_colour(s, graph, red), 0);
+  EXPECT_EQ(count_colour(s, graph, black), 0);
 }
 
-TEST_F(SummaryScreen, TheCurveRunsBeyondThePanelAndLeavesTheLastStepOpen) {
+TEST_F(SummaryScreen, TheScaleHoldsTheWholeTravelAndLeavesTheLastStepOpen) {
   // Out along the centre line from the crank-end dead centre to the head
-  // end, then up at the head end to five laps: past the panel's top. The
-  // step from position 179 back to 0 would cross the middle of the graph.
+  // end, then up at the head end to five laps: within the scale, which
+  // holds the travel. The step from position 179 back to 0 would cross the
+  // middle of the graph.
   const GearModel& g = engine.gear;
   MotionTable& m = pass.solution.motion;
   for (int i = 0; i < crank_positions; ++i) {
@@ -432,81 +439,284 @@ TEST_F(SummaryScreen, TheCurveRunsBeyondThePanelAndLeavesTheLastStepOpen) {
   m.piston_motion[crank_positions] = m.piston_motion[0];
   m.valve_motion[crank_positions] = m.valve_motion[0];
   start_screen("");
-  const Panel graph_panel = draw_graph_frame(g);
+  const ValveDiagram d = draw_graph_frame(g, m);
   set_colour(white);
-  plot_valve_diagram(graph_panel, g, m);
+  plot_valve_diagram(d, m);
   const Framebuffer& f = framebuffer();
 
-  const int head_column = panel_column(graph_panel, 0.9);
-  EXPECT_GT(count_colour(f, {head_column - 1, 0, head_column + 1, panel_row(graph_panel, 1) - 1}, white), 5)
-      << "the curve should go on above the panel";
-  const int mid_x = (panel_column(graph_panel, graph_u(g, m.piston_motion[179])) +
-                     panel_column(graph_panel, graph_u(g, m.piston_motion[0]))) / 2;
-  const int mid_y = (panel_row(graph_panel, graph_v(g, m, m.valve_motion[179])) +
-                     panel_row(graph_panel, graph_v(g, m, m.valve_motion[0]))) / 2;
+  const PixelRect area{panel_column(d.panel, d.area.u0), panel_row(d.panel, d.area.v1),
+                       panel_column(d.panel, d.area.u1), panel_row(d.panel, d.area.v0)};
+  EXPECT_EQ(count_colour(f, {0, 0, f.width - 1, f.height - 1}, white), count_colour(f, area, white))
+      << "the curve should stay within the plot area";
+  EXPECT_EQ(f.at(panel_column(d.panel, d.u(g.crank_radius)), panel_row(d.panel, d.v(5 * g.steam_lap))), white);
+  EXPECT_LT(d.v(5 * g.steam_lap), d.area.v1);
+  const int mid_x =
+      (panel_column(d.panel, d.u(m.piston_motion[179])) + panel_column(d.panel, d.u(m.piston_motion[0]))) / 2;
+  const int mid_y = (panel_row(d.panel, d.v(m.valve_motion[179])) + panel_row(d.panel, d.v(m.valve_motion[0]))) / 2;
   EXPECT_EQ(count_colour(f, {mid_x - 2, mid_y - 2, mid_x + 2, mid_y + 2}, white), 0)
       << "the step from position 179 back to 0 is drawn";
 }
 
-TEST(GraphScales, TheStrokeFillsATenthToNineTenthsAndSixLapsTheHeight) {
-  GearModel g;
-  g.crank_radius = 8;
-  g.steam_lap = 0.5;
-  MotionTable m;
-  m.valve_motion[10] = 40;  // the motion plays no part while there is a lap
-  EXPECT_DOUBLE_EQ(graph_u(g, 8), 0.9);
-  EXPECT_DOUBLE_EQ(graph_u(g, -8), 0.1);
-  EXPECT_DOUBLE_EQ(graph_u(g, 0), 0.5);
-  EXPECT_DOUBLE_EQ(graph_v(g, m, 3), 1.5);
-  EXPECT_DOUBLE_EQ(graph_v(g, m, -0.5), 0.5 - 1.0 / 6);
-  // A crank radius of zero puts every piston position at mid stroke.
-  g.crank_radius = 0;
-  EXPECT_EQ(graph_u(g, 0), 0.5);
-  EXPECT_EQ(graph_u(g, 3), 0.5);
-}
-
-TEST(GraphScales, WithoutLapTheValvesLargestExcursionStandsFourTenthsFromTheMiddle) {
-  GearModel g;
-  g.crank_radius = 8;
-  g.steam_lap = 0;
-  MotionTable m;
+// The scales as laid out in the graph panel: the stroke from -R at the
+// area's left edge to +R at its right, with round ticks inside it; the
+// valve in round ticks either side of mid position, holding the travel and
+// both laps.
+TEST_F(SummaryScreen, TheScalesRunFromDeadCentreToDeadCentreAndHoldTheTravelAndTheLaps) {
   struct Case {
     const char* name;
+    double R, L, E;
     double lowest, highest;  // the valve's extremes over the positions
-    double valve, v;
+    double reach;            // what the valve scale must hold either side
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+      {"inches, the travel beyond the laps", 1.5, 0.1875, 0.03125, -0.37, 0.36, 0.37},
+      {"millimetres", 330, 25, 0, -58, 51, 58},
+      {"a travel short of the lap (near mid-gear)", 8, 0.9, -0.2, -0.3, 0.25, 0.9},
+      {"an exhaust clearance wider than the lap", 8, 0.2, -0.5, -0.3, 0.25, 0.5},
+      {"values that are not finite play no part", 8, 0.5, 0.1, nan, inf, 0.5},
+      {"no lap and no travel", 8, 0, 0, 0, 0, 0},
+  };
+  start_screen("");
+  const Panel graph_panel = draw_graph_panel(blue, cyan);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GearModel g = engine.gear;
+    g.crank_radius = c.R;
+    g.steam_lap = c.L;
+    g.exhaust_lap = c.E;
+    MotionTable m;
+    m.valve_motion[3] = c.lowest;
+    m.valve_motion[100] = c.highest;
+    m.valve_motion[crank_positions] = 1000 * c.R;  // entry 180 only repeats entry 0
+    const ValveDiagram d = lay_out_valve_diagram(graph_panel, g, m);
+    const PlotArea& a = d.area;
+    EXPECT_DOUBLE_EQ(d.u(-c.R), a.u0);
+    EXPECT_DOUBLE_EQ(d.u(c.R), a.u1);
+    EXPECT_NEAR(d.u(0), (a.u0 + a.u1) / 2, 1e-12);
+    EXPECT_GE(a.x.first, -c.R * (1 + 1e-12));
+    EXPECT_LE(a.x.last(), c.R * (1 + 1e-12));
+    EXPECT_GE(a.x.count, 3);
+    // Mid position in the middle; the reach within the area and filling
+    // most of its height; round ticks inside.
+    EXPECT_NEAR(d.v(0), (a.v0 + a.v1) / 2, 1e-12);
+    EXPECT_NEAR(a.y.first, -a.y.last(), a.y.step * 1e-9);
+    EXPECT_GE(a.y.count, 2);
+    if (c.reach > 0) {
+      EXPECT_LT(d.v(c.reach), a.v1);
+      EXPECT_GT(d.v(-c.reach), a.v0);
+      EXPECT_GT(d.v(c.reach) - d.v(0), 0.45 * (a.v1 - a.v0));
+      EXPECT_LE(a.y.last(), c.reach * 1.05 + 1e-12);
+    }
+    // The area inside the panel, the piston labels under it clear of the
+    // end labels, the valve labels left of it.
+    EXPECT_GT(a.u0, 0.05);
+    EXPECT_LT(a.u1, 1);
+    EXPECT_GT(a.v0, 0.02);
+    EXPECT_LT(a.v1, 1);
+  }
+  // No crank radius: every piston position in the middle.
+  GearModel g = engine.gear;
+  g.crank_radius = 0;
+  const ValveDiagram d = lay_out_valve_diagram(graph_panel, g, MotionTable{});
+  EXPECT_NEAR(d.u(0), (d.area.u0 + d.area.u1) / 2, 1e-12);
+  EXPECT_NEAR(d.u(3), d.u(0), 1e-12);
+}
+
+// Rows of the graph's area where a line of this colour runs across most
+// of it: (row, pixels of the colour), top down.
+std::vector<std::pair<int, int>> rows_across(const Framebuffer& f, const ValveDiagram& d, int colour) {
+  const int left = panel_column(d.panel, d.area.u0);
+  const int right = panel_column(d.panel, d.area.u1);
+  std::vector<std::pair<int, int>> rows;
+  for (int y = panel_row(d.panel, d.area.v1); y <= panel_row(d.panel, d.area.v0); ++y) {
+    const int n = count_colour(f, {left, y, right, y}, colour);
+    if (n > (right - left) * 35 / 100) rows.push_back({y, n});
+  }
+  return rows;
+}
+
+// Each end's lap lines in its colour, at the rows of their figures on the
+// valve scale: the steam lap at +-L, the exhaust lap at -+E, the full port
+// at +-(L + P) when it lies in view; the side by the admission.
+TEST_F(SummaryScreen, TheLapLinesStandWhereTheirFiguresLieOnTheScale) {
+  struct Case {
+    const char* name;
+    int16_t admission;
+    double E, P;
+    double travel;
+    bool full_port_in_view;
   };
   const Case cases[] = {
-      {"the excursion on the positive side", -0.5, 2, 2, 0.9},
-      {"the excursion on the negative side", -4, 1, -4, 0.1},
-      {"halfway", -4, 1, 2, 0.7},
-      {"a valve that never moves stays at mid position", 0, 0, 0, 0.5},
+      {"inside admission", 1, 0.1, 1.0, 2.5, true},
+      {"outside admission", -1, 0.1, 1.0, 2.5, true},
+      {"the full port beyond the travel", 1, 0.1, 1.0, 1.2, false},
+      {"no exhaust lap", -1, 0, 1.0, 2.5, true},
+      {"an exhaust clearance", 1, -0.2, 0.5, 2.5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m.valve_motion.fill(0);
-    m.valve_motion[3] = c.lowest;
-    m.valve_motion[100] = c.highest;
-    m.valve_motion[crank_positions] = 1000;  // entry 180 only repeats entry 0
-    EXPECT_NEAR(graph_v(g, m, c.valve), c.v, 1e-12);
+    GearModel g = engine.gear;  // steam lap 0.9
+    g.admission = c.admission;
+    g.exhaust_lap = c.E;
+    g.port_width = c.P;
+    MotionTable m;
+    fill_idealised_motion(m, g, c.travel, 30);
+    start_screen("");
+    const ValveDiagram d = draw_graph_frame(g, m);
+    const Framebuffer& f = framebuffer();
+    const double L = g.steam_lap;
+    const double s = c.admission;
+    // w, counted towards opening the head end's port: the head end's lines
+    // at w = L, -E and L + P, the crank end's at -L, E and -(L + P).
+    std::vector<double> head_w{L};
+    if (c.E != 0) head_w.push_back(-c.E);
+    if (c.full_port_in_view) head_w.push_back(L + c.P);
+    for (const auto& [colour, end] : {std::pair{red, 1.0}, std::pair{black, -1.0}}) {
+      std::vector<int> want;
+      for (double w : head_w) want.push_back(panel_row(d.panel, d.v(s * end * w)));
+      std::sort(want.begin(), want.end());
+      std::vector<int> got;
+      for (const auto& [row, n] : rows_across(f, d, colour)) got.push_back(row);
+      EXPECT_EQ(got, want) << (colour == red ? "head end" : "crank end");
+    }
   }
-  // Values that are not finite give no scale.
-  m.valve_motion.fill(0);
-  m.valve_motion[7] = std::numeric_limits<double>::infinity();
-  m.valve_motion[8] = std::numeric_limits<double>::quiet_NaN();
-  m.valve_motion[9] = 1;
-  EXPECT_NEAR(graph_v(g, m, 1), 0.9, 1e-12);
+}
+
+// The physics of the picture: where the drawn curve crosses a drawn lap
+// line is where the summary's figures put that end's events. Read off the
+// screen: the dead centres are the curve's outermost columns (and the
+// area's edges stand there); the crossings the curve's pixels on the row
+// of each end's steam-lap line (the solid one, its most coloured row) and
+// exhaust-lap line (the other next to mid position). The point each event
+// gives on its line lies within a pixel of the drawn curve, and the curve
+// crosses the line nowhere else, at both sizes. (A crossing in the step
+// from position 179 back to 0, which the diagram leaves open, could not be
+// read; these settings have none there.)
+TEST_F(SummaryScreen, TheCurveCrossesTheLapLinesAtTheSummarysEvents) {
+  struct Case {
+    const char* name;
+    GearModel gear;
+    double setting_deg;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"piston valves, 640 x 480", sample_engines::five_inch_gauge(), 15, 640, 480},
+      {"piston valves in back gear, 1280 x 960", sample_engines::five_inch_gauge(), -20, 1280, 960},
+      {"slide valves, 640 x 480", sample_engines::slide_valve_3half(), 15, 640, 480},
+      {"slide valves in back gear, 1280 x 960", sample_engines::slide_valve_3half(), -12, 1280, 960},
+      {"no exhaust lap (millimetres), 640 x 480", sample_engines::express_18x26(), 20, 640, 480},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.gear = c.gear;
+    pass = ScreenPass{};
+    sweep_gear(engine, pass, c.setting_deg);
+    const ValveEventFigures f = compute_valve_events(engine.gear, pass.solution.motion);
+    Framebuffer screen;
+    open_sized_screen(c.width, c.height, "x", [&](int) { screen = framebuffer(); });
+    show_summary(view(engine), 1);
+    record_text_ink(false);
+    start_graphics();
+    const ValveDiagram d = lay_out_valve_diagram(draw_graph_panel(blue, cyan), engine.gear, pass.solution.motion);
+
+    const PixelRect graph = panel_rect(d.panel);
+    int x_crank = screen.width, x_head = -1;
+    for (int y = graph.top; y <= graph.bottom; ++y)
+      for (int x = graph.left; x <= graph.right; ++x)
+        if (screen.at(x, y) == white) {
+          x_crank = std::min(x_crank, x);
+          x_head = std::max(x_head, x);
+        }
+    ASSERT_GT(x_head, x_crank) << "no curve";
+    const int area_top = panel_row(d.panel, d.area.v1);
+    const int area_bottom = panel_row(d.panel, d.area.v0);
+    for (int x : {x_crank, x_head})
+      EXPECT_GT(count_colour(screen, {x, area_top, x, area_bottom}, blue), (area_bottom - area_top) / 2)
+          << "no dead-centre line at column " << x;
+    const double stroke_px = x_head - x_crank;
+
+    // Each run of the curve's pixels along a row: its first and last column.
+    auto runs_along = [&](int row) {
+      std::vector<std::pair<int, int>> runs;
+      for (int x = x_crank; x <= x_head; ++x) {
+        if (screen.at(x, row) != white) continue;
+        const int start = x;
+        while (x + 1 <= x_head && screen.at(x + 1, row) == white) ++x;
+        runs.push_back({start, x});
+      }
+      return runs;
+    };
+    // Whether the curve passes within a pixel of (x, row).
+    auto curve_near = [&](double x, int row) {
+      for (int y = row - 1; y <= row + 1; ++y)
+        for (int column = static_cast<int>(std::ceil(x - 1)); column <= x + 1; ++column)
+          if (screen.at(column, y) == white) return true;
+      return false;
+    };
+    const int mid_row = panel_row(d.panel, d.v(0));
+    struct End {
+      int colour;
+      const char* name;
+      ValveEventSlot admission, cut_off, exhaust, compression;
+      bool head;
+    };
+    for (const End& end : {End{red, "head end", head_admission, head_cut_off, head_exhaust, head_compression, true},
+                           End{black, "crank end", crank_admission, crank_cut_off, crank_exhaust, crank_compression,
+                               false}}) {
+      SCOPED_TRACE(end.name);
+      std::vector<std::pair<int, int>> rows = rows_across(screen, d, end.colour);
+      ASSERT_FALSE(rows.empty()) << "no lap line";
+      // The steam lap's solid line is the most coloured; the exhaust lap's
+      // the other line nearest mid position, when there is an exhaust lap.
+      const auto steam = std::max_element(rows.begin(), rows.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+      const int steam_row = steam->first;
+      rows.erase(steam);
+      std::optional<int> exhaust_row;
+      for (const auto& [row, n] : rows)
+        if (std::abs(row - mid_row) < std::abs(steam_row - mid_row) &&
+            (!exhaust_row || std::abs(row - mid_row) < std::abs(*exhaust_row - mid_row)))
+          exhaust_row = row;
+      EXPECT_EQ(exhaust_row.has_value(), engine.gear.exhaust_lap != 0);
+
+      // The column of a percentage of the stroke from this end's dead
+      // centre, as the summary counts it.
+      auto column_of = [&](double percent) {
+        return end.head ? x_head - percent * stroke_px / 100 : x_crank + percent * stroke_px / 100;
+      };
+      auto expect_events_at = [&](int row, ValveEventSlot first, ValveEventSlot second, const char* line) {
+        ASSERT_TRUE(f.percent[first] && f.percent[second]);
+        const std::array<double, 2> events{column_of(*f.percent[first]), column_of(*f.percent[second])};
+        for (double x : events)
+          EXPECT_TRUE(curve_near(x, row)) << line << ": no crossing within a pixel of column " << x;
+        const std::vector<std::pair<int, int>> runs = runs_along(row);
+        EXPECT_EQ(runs.size(), 2u) << line << ": the curve should cross it twice";
+        // Along the row a shallow crossing stands off its point by the
+        // rows' rounding over the slope: a few pixels, never more.
+        for (const auto& [from, to] : runs)
+          EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](double x) { return x >= from - 3 && x <= to + 3; }))
+              << line << ": a crossing at columns " << from << "-" << to << " where the figures have no event";
+      };
+      expect_events_at(steam_row, end.admission, end.cut_off, "steam lap");
+      if (exhaust_row) expect_events_at(*exhaust_row, end.exhaust, end.compression, "exhaust lap");
+    }
+  }
 }
 
 TEST_F(SummaryScreen, AValveDiagramWithoutLapShowsTheMotion) {
   engine.gear.steam_lap = 0;
+  engine.gear.exhaust_lap = 0;
   fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
   start_screen("");
-  const Panel graph_panel = draw_graph_frame(engine.gear);
+  const ValveDiagram d = draw_graph_frame(engine.gear, pass.solution.motion);
   set_colour(white);
-  plot_valve_diagram(graph_panel, engine.gear, pass.solution.motion);
-  // The curve's rows: from 0.1 to 0.9 of the panel's height, not one line.
+  plot_valve_diagram(d, pass.solution.motion);
+  // The curve's rows: most of the area's height about its middle, not one
+  // line.
   const Framebuffer& f = framebuffer();
-  const PixelRect graph = panel_rect(graph_panel);
+  const PixelRect graph = panel_rect(d.panel);
   int top = f.height, bottom = -1;
   for (int y = graph.top; y <= graph.bottom; ++y)
     for (int x = graph.left; x <= graph.right; ++x)
@@ -515,9 +725,10 @@ TEST_F(SummaryScreen, AValveDiagramWithoutLapShowsTheMotion) {
         bottom = std::max(bottom, y);
       }
   ASSERT_GE(bottom, 0) << "no curve drawn";
-  const double height = graph.bottom - graph.top;
-  EXPECT_NEAR((bottom - top) / height, 0.8, 0.02);
-  EXPECT_NEAR(((top + bottom) / 2.0 - graph.top) / height, 0.5, 0.02);
+  const double area_top = panel_row(d.panel, d.area.v1);
+  const double area_height = panel_row(d.panel, d.area.v0) - area_top;
+  EXPECT_GT((bottom - top) / area_height, 0.75);
+  EXPECT_NEAR(((top + bottom) / 2.0 - area_top) / area_height, 0.5, 0.02);
 }
 
 }  // namespace

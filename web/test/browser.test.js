@@ -23,6 +23,11 @@
 //   its store, its deletion and its sweep change nothing in the storage,
 //   while the first tab still stores; once the first tab is closed, the
 //   second, loaded again, keeps the engines.
+// - in an 800 x 600 window the screen is 640 x 480 and the page scrolls; in
+//   a large window it is the largest 4:3 size that fits; at both it is the
+//   desktop's screen at that size, and what the browser paints is the
+//   canvas pixel for pixel (nothing smoothed); the help line's button
+//   lists the keys of every screen.
 //
 // Run by scripts/test.sh; on its own:
 //   LW_WEB_SITE=build/web/site LW_NATIVE=build/test/src/flow/linkwright \
@@ -512,4 +517,129 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
   });
 
   assert.deepEqual(problems, [], "no script errors in the page");
+});
+
+// The page in windows of two sizes (the browser's own bars take their part
+// of the window's height, as in a desktop window): the screen is drawn at
+// the size its canvas gets, as the desktop program draws at the size it is
+// given, and shown one screen pixel on one page pixel; never smaller than
+// 640 x 480, the page scrolling instead; in a large window the largest 4:3
+// size that fits. The help line's button lists the keys of every screen.
+test("The page's screen at the window's size, and the keys of every screen", { timeout: 120000 }, async function (t) {
+  const server = await serve(site, 0);
+  const url = "http://127.0.0.1:" + server.address().port + "/";
+  t.after(function () {
+    server.close();
+    for (const folder of scratchFolders) fs.rmSync(folder, { recursive: true, force: true });
+  });
+
+  // The page's layout as the browser has it.
+  const layout = (page) =>
+    page.evaluate(`(function () {
+      const c = document.getElementById("screen");
+      const r = c.getBoundingClientRect();
+      const room = document.documentElement.clientHeight - document.querySelector("header").offsetHeight -
+        document.querySelector("footer").offsetHeight;
+      return { width: c.width, height: c.height, left: r.left + scrollX, top: r.top + scrollY, cssWidth: r.width,
+        cssHeight: r.height, room: { width: document.documentElement.clientWidth, height: room },
+        view: { width: innerWidth, height: innerHeight },
+        page: { width: document.documentElement.scrollWidth, height: document.documentElement.scrollHeight } };
+    })()`);
+
+  // What the page shows where the canvas is, as the browser paints it,
+  // against the canvas's own pixels: the same, pixel for pixel, when one
+  // screen pixel stands on one page pixel with no smoothing.
+  async function assertCrisp(page, name) {
+    const l = await layout(page);
+    await page.evaluate(`window.scrollTo(${Math.floor(l.left)}, ${Math.floor(l.top)})`);
+    const shot = await page.send("Page.captureScreenshot", {
+      format: "png",
+      clip: { x: Math.round(l.left), y: Math.round(l.top), width: l.cssWidth, height: l.cssHeight, scale: 1 },
+    });
+    const png = Buffer.from(shot.data, "base64");
+    assertSameScreen({ ...decodePng(png), png }, await canvasScreen(page), name);
+    await page.evaluate("window.scrollTo(0, 0)");
+  }
+
+  await t.test("an 800 x 600 window: a 640 x 480 screen, the page scrolling", async function () {
+    const browser = await Browser.launch({ width: 800, height: 600 });
+    try {
+      const page = browser.page;
+      await page.send("Page.enable");
+      await page.navigate(url);
+      await waitForKeyRead(page, 1, "the engine selection");
+      const l = await layout(page);
+      assert.ok(l.room.height < 480, "less than 480 pixels between the help line and the buttons: " + JSON.stringify(l));
+      assert.deepEqual([l.width, l.height, l.cssWidth, l.cssHeight], [640, 480, 640, 480],
+        "a 640 x 480 screen, shown at its size");
+      assert.ok(l.page.height > l.view.height, "the page is taller than the window: " + JSON.stringify(l));
+      assert.ok(l.top >= 0 && l.left >= 0, "nothing of the screen above or left of the page");
+      // Scrolled down, the buttons under the screen are in the window.
+      await page.evaluate("window.scrollTo(0, document.documentElement.scrollHeight)");
+      const footer = await page.evaluate(`(function () {
+        const r = document.querySelector("footer").getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, scrolled: scrollY };
+      })()`);
+      assert.ok(footer.scrolled > 0 && footer.bottom <= l.view.height + 1 && footer.top >= 0,
+        "the buttons scrolled into view: " + JSON.stringify(footer));
+      await page.evaluate("window.scrollTo(0, 0)");
+      await assertCrisp(page, "selection-800x600-shown");
+      assertSameScreen(await canvasScreen(page), runNative("", l).last(), "selection-800x600");
+
+      // The keys of every screen, under the help line when asked; the
+      // keyboard stays with the screen, and the screen keeps its pixels.
+      const toggle = 'document.getElementById("keys-toggle")';
+      const list = 'document.getElementById("keys")';
+      assert.equal(await page.evaluate(`${list}.hidden`), true, "the list is hidden at first");
+      await page.evaluate(`${toggle}.click()`);
+      assert.equal(await page.evaluate(`${list}.hidden`), false);
+      assert.equal(await page.evaluate(`${toggle}.getAttribute("aria-expanded")`), "true");
+      assert.equal(await page.evaluate("document.activeElement && document.activeElement.id"), "screen");
+      // Each screen's name with the keys it lists, one by one.
+      const entries = await page.evaluate(`Array.from(${list}.querySelectorAll("dt"), (dt) => [dt.textContent,
+        Array.from(dt.nextElementSibling.querySelectorAll("kbd"), (k) => k.textContent).join(" ").split(/[ ,]+/)])`);
+      const keysOf = (screen) => (entries.find(([name]) => name.startsWith(screen)) || [screen, []])[1];
+      const expected = {
+        Menu: ["1", "2", "3", "4", "5", "6", "7"],
+        "Notching table": ["F", "f", "T", "t", "S", "s", "PgUp", "PgDn", "W", "M", "Esc"],
+        "What if": ["Up", "Dn", "Lt", "Rt", "*", "/", "Enter", "U", "A", "K", "O", "PgUp", "PgDn", "Esc", "M"],
+        Optimiser: ["Up", "Dn", "Space", "B", "R", "S", "L", "F", "G", "A", "D", "Esc", "M", "PgUp", "PgDn"],
+        Animation: ["M"],
+        "The page": ["F11", "F12"],
+      };
+      for (const [screen, keys] of Object.entries(expected)) {
+        for (const key of keys)
+          assert.ok(keysOf(screen).includes(key), screen + " lists the key " + key + ": " + keysOf(screen).join(" "));
+      }
+      const opened = await layout(page);
+      assert.deepEqual([opened.width, opened.height, opened.cssWidth], [640, 480, 640],
+        "the screen keeps its size with the keys shown");
+      await assertCrisp(page, "selection-800x600-with-keys");
+      await page.evaluate(`${toggle}.click()`);
+      assert.equal(await page.evaluate(`${list}.hidden`), true, "the button hides the list again");
+    } finally {
+      await browser.close();
+    }
+  });
+
+  await t.test("a large window: the largest screen that fits, drawn at its size", async function () {
+    const browser = await Browser.launch({ width: 1600, height: 1200 });
+    try {
+      const page = browser.page;
+      await page.send("Page.enable");
+      await page.navigate(url);
+      await waitForKeyRead(page, 1, "the engine selection");
+      const l = await layout(page);
+      assert.equal(l.width * 3, l.height * 4, "a 4:3 screen");
+      assert.deepEqual([l.cssWidth, l.cssHeight], [l.width, l.height], "one screen pixel on one page pixel");
+      assert.ok(l.width <= l.room.width && l.height <= l.room.height, "the screen fits: " + JSON.stringify(l));
+      assert.ok(l.width + 4 > l.room.width || l.height + 3 > l.room.height,
+        "the next size up would not fit: " + JSON.stringify(l));
+      assert.ok(l.page.height <= l.view.height && l.page.width <= l.view.width, "no scrolling: " + JSON.stringify(l));
+      await assertCrisp(page, "selection-large-shown");
+      assertSameScreen(await canvasScreen(page), runNative("", l).last(), "selection-large");
+    } finally {
+      await browser.close();
+    }
+  });
 });
