@@ -42,7 +42,7 @@ struct KeyLine {
 constexpr KeyLine key_lines[] = {
     {"F f  T t", "first / last  +1 / -1 deg"}, {"S  s", "step  larger / smaller"},
     {"PgUp  PgDn", "scroll the rows"},         {"W", "what if: change a dimension"},
-    {"M  or  Esc", "back to the menu"},
+    {"V", "valve diagrams"},                   {"M  or  Esc", "back to the menu"},
 };
 
 // The table's columns by the right edge of their figures, in pixels of the
