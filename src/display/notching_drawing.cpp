@@ -41,8 +41,8 @@ struct KeyLine {
 };
 constexpr KeyLine key_lines[] = {
     {"F f  T t", "first / last  +1 / -1 deg"}, {"S  s", "step  larger / smaller"},
-    {"PgUp  PgDn", "scroll the rows"},         {"W", "what if: change a dimension"},
-    {"V", "valve diagrams"},                   {"M  or  Esc", "back to the menu"},
+    {"PgUp  PgDn", "scroll the rows"},         {"W   V", "what if;  valve diagrams"},
+    {"M  or  Esc", "back to the menu"},
 };
 
 // The table's columns by the right edge of their figures, in pixels of the
