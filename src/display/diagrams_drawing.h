@@ -10,12 +10,8 @@
 
 #include "analysis/valve_diagram_data.h"
 #include "display/diagrams_screen.h"
+#include "display/panel_place.h"
 #include "panels/panel.h"
-
-// Where a panel stands, in fractions of the screen.
-struct PanelPlace {
-  double x = 0, y = 0, width = 1, height = 1;
-};
 
 // The settings drawn: one diagram and one colour each (as many colours as
 // diagrams), the picked one's events labelled; the harmonic circles of the
