@@ -34,6 +34,7 @@ constexpr const char* port_end_format = "%s end  (dead centre at crank %d)";
 constexpr const char* port_width_format = "port width %.3f";
 constexpr const char* locks_format = "cannot be assembled: it locks at crank angle %d deg";
 constexpr const char* no_setting_text = "No setting to draw";
+constexpr const char* no_openings_text = "No opening to draw: admission is not 1 or -1, or no port width";
 
 // The events as the labels name them, slot by slot.
 constexpr std::array<const char*, event_slot_count> event_names{
@@ -402,7 +403,13 @@ void draw_port_openings(Panel& p, const PanelPlace& at, const DiagramCurves& c) 
   const TextLines lines = text_lines(p, 2);
   panel_printf(p, 0.02, lines.v(0), "%s", ports_title);
   const ValveDiagram* gear = any_assembled(c);
-  if (gear == nullptr || !gear->openings_known) return;
+  if (gear == nullptr) return;
+  if (!gear->openings_known) {
+    set_colour(red);
+    panel_printf(p, 0.02, lines.v(1), "%s", no_openings_text);
+    set_colour(blue);
+    return;
+  }
   const ValveDiagram* picked = picked_diagram(c);
   const ValveDiagram* dead = picked != nullptr && picked->dead_centres ? picked : gear;
 

@@ -39,6 +39,7 @@ constexpr const char* contents_format =
     "Pages: 1 the gear and its dimensions; 2 the gear at mid-gear and at the range's ends; %s;";
 constexpr const char* contents_end_format = "%d the polar valve diagram; %d the valve ellipses and the port openings.";
 constexpr const char* dimensions_title = "DIMENSIONS  (numbered as on the diagram)";
+constexpr const char* no_rocker_note = "Rocker 0 (none) is worked as 1, ratio 1: driven directly.";
 
 constexpr const char* mid_gear_picture_format = "At mid-gear (%.1f deg), crank at 0";
 constexpr const char* first_picture_format = "At the range's first setting, %.1f deg, crank at 0";
@@ -176,6 +177,8 @@ void first_page(ReportDocument& doc, PagePanels& panels, const PagePlan& plan) {
     const double value = dimension_value(doc.gear, i);
     text_right(d, 0.95, v, formatted(is_whole_number(i) ? "%.0f" : "%.3f", value).c_str());
   }
+  // As stored; the solution reads no rocker as a rocker of equal arms.
+  if (doc.gear.rocker_type == 0) panel_printf(d, 0.04, rows.v(dimension_count + 3), "%s", no_rocker_note);
 }
 
 void pictures_page(ReportDocument& doc, PagePanels& panels, const PagePlan& plan) {
