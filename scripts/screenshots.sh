@@ -65,7 +65,9 @@ press 1                                     # animation
 for i in $(seq 1 69); do press ' '; done    # one crank position (2 degrees) per key
 keep animation;      press M
 press 7                                     # the notching table
-keep notching;       press W                # the what-if screen
+keep notching;       press V                # the valve diagrams
+keep diagrams;       press $'\x1b'          # Esc: back to the notching table
+press W                                     # the what-if screen
 press 9;  enter                             # the hanger
 extended M; extended M                      # two steps longer (the Right arrow)
 press 12; enter                             # the lifting pin's radial offset
@@ -97,3 +99,9 @@ for pick in "${picks[@]}"; do
   cp "$work/shots/$(printf '%04d' "$number").png" "$here/docs/$name.png"
   echo "docs/$name.png  (screen $number of $total)"
 done
+
+# The printed report of the same engine, its first page as a viewer shows
+# it (dated 1 May 2024, so the picture does not change from run to run).
+(cd "$work" && SOURCE_DATE_EPOCH=1714521600 "$program" --report Gaug --equal-lead 15 --pdf report.pdf)
+pdftoppm -f 1 -l 1 -r 100 -png -singlefile "$work/report.pdf" "$here/docs/report-page-1"
+echo "docs/report-page-1.png  (the first page of the report)"

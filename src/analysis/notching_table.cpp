@@ -37,23 +37,11 @@ void compute_row(const NotchingInput& input, const NotchingSetting& setting, Swe
   row = NotchingRow{};
   row.setting = setting;
   row.direction = crank_direction_for_setting(setting.angle_rad);
-
-  SweepInput question;
-  question.gear = input.gear;
-  question.mid_gear_angle = input.mid_gear_angle;
-  question.lifting_arm_angle = setting.angle_rad;
-  question.direction = row.direction;
-  question.positions = crank_positions;
-  if (!sweep(question, work)) {
+  if (!sweep_notching_setting(input, setting, work)) {
     row.lock = work.failure;
     return;
   }
-
-  // The pass's valve reference, taken off every valve value as the results
-  // file takes it off (entry 180, the copy of entry 0, the same way).
-  MotionTable& m = work.motion;
-  for (double& v : m.valve_motion) v -= input.equal_lead_offset;
-
+  const MotionTable& m = work.motion;
   row.events = compute_valve_events(work.gear, m);
   if (const std::optional<DieTravel> travel = die_travel(work.gear, m)) row.die_slip = travel->slip();
   row.link_angle_min = work.link_angle_min;
@@ -63,6 +51,20 @@ void compute_row(const NotchingInput& input, const NotchingSetting& setting, Swe
 }
 
 }  // namespace
+
+bool sweep_notching_setting(const NotchingInput& input, const NotchingSetting& setting, SweepResult& work) {
+  SweepInput question;
+  question.gear = input.gear;
+  question.mid_gear_angle = input.mid_gear_angle;
+  question.lifting_arm_angle = setting.angle_rad;
+  question.direction = crank_direction_for_setting(setting.angle_rad);
+  question.positions = crank_positions;
+  if (!sweep(question, work)) return false;
+  // The pass's valve reference, taken off every valve value as the results
+  // file takes it off (entry 180, the copy of entry 0, the same way).
+  for (double& v : work.motion.valve_motion) v -= input.equal_lead_offset;
+  return true;
+}
 
 NotchingWorkspace::NotchingWorkspace(unsigned threads)
     : threads_(threads != 0 ? threads : usable_processors()) {}

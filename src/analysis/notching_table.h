@@ -70,6 +70,12 @@ class NotchingWorkspace {
 void compute_notching_table(const NotchingInput& input, std::span<const NotchingSetting> settings,
                             NotchingWorkspace& workspace, std::vector<NotchingRow>& rows);
 
+// The sweep of one setting as a row is made from it: from mid-gear, the
+// crank turned the way the setting gives, the valve reference taken off
+// every valve value. False, with work's failure saying where it locks,
+// when the gear cannot be assembled there.
+bool sweep_notching_setting(const NotchingInput& input, const NotchingSetting& setting, SweepResult& work);
+
 // One row by itself, with its own sweep output (the table does the same for
 // each of its settings).
 NotchingRow compute_notching_row(const NotchingInput& input, const NotchingSetting& setting);

@@ -31,12 +31,48 @@ std::optional<double> if_finite(double value) {
   return std::nullopt;
 }
 
-// The table positions of the two dead centres: where the piston stands at
-// +R (head end) and at -R (crank end).
-struct DeadCentres {
-  int head = 0;
-  int crank = 0;
-};
+}  // namespace
+
+std::array<std::optional<ValveCrossing>, event_slot_count> find_valve_crossings(const GearModel& gear,
+                                                                                const MotionTable& motion) {
+  std::array<std::optional<ValveCrossing>, event_slot_count> found{};
+  const int s = gear.admission;
+  if (s != 1 && s != -1) return found;
+  const auto& valve = motion.valve_motion;
+
+  for (int j = 0; j < event_slot_count; ++j) {
+    const SlotRule& rule = slot_rules[j];
+    const double a = rule.a_sign * s;
+    const double b = rule.b_sign * (rule.uses_steam ? gear.steam_lap : gear.exhaust_lap);
+    for (int i = 0; i < crank_positions; ++i) {
+      // Strictly on opposite sides and moving the right way: a value equal
+      // to the threshold is on neither side, and the denominator of an
+      // interpolation between the two can never be zero.
+      if (a * valve[i + 1] + b < 0 && a * valve[i] + b > 0 && a * (valve[i + 1] - valve[i]) < 0) {
+        found[j] = ValveCrossing{i, -a * b};
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, const MotionTable& motion,
+                                                     std::array<double, event_slot_count>& event_piston) {
+  std::array<bool, event_slot_count> found{};
+  const auto& valve = motion.valve_motion;
+  const auto& piston = motion.piston_motion;
+  const auto crossings = find_valve_crossings(gear, motion);
+  for (int j = 0; j < event_slot_count; ++j) {
+    if (!crossings[j]) continue;
+    const int i = crossings[j]->position;
+    const double crossing = crossings[j]->valve;
+    event_piston[j] =
+        piston[i] + (crossing - valve[i]) * (piston[i + 1] - piston[i]) / (valve[i + 1] - valve[i]);
+    found[j] = true;
+  }
+  return found;
+}
 
 std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double crank_radius) {
   const double R = crank_radius;
@@ -53,36 +89,6 @@ std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double c
   }
   if (!head || !crank) return std::nullopt;
   return DeadCentres{*head, *crank};
-}
-
-}  // namespace
-
-std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, const MotionTable& motion,
-                                                     std::array<double, event_slot_count>& event_piston) {
-  std::array<bool, event_slot_count> found{};
-  const int s = gear.admission;
-  if (s != 1 && s != -1) return found;
-  const auto& valve = motion.valve_motion;
-  const auto& piston = motion.piston_motion;
-
-  for (int j = 0; j < event_slot_count; ++j) {
-    const SlotRule& rule = slot_rules[j];
-    const double a = rule.a_sign * s;
-    const double b = rule.b_sign * (rule.uses_steam ? gear.steam_lap : gear.exhaust_lap);
-    for (int i = 0; i < crank_positions; ++i) {
-      // Strictly on opposite sides and moving the right way: a value equal
-      // to the threshold is on neither side, and the denominator below can
-      // never be zero.
-      if (a * valve[i + 1] + b < 0 && a * valve[i] + b > 0 && a * (valve[i + 1] - valve[i]) < 0) {
-        const double crossing = -a * b;
-        event_piston[j] =
-            piston[i] + (crossing - valve[i]) * (piston[i + 1] - piston[i]) / (valve[i + 1] - valve[i]);
-        found[j] = true;
-        break;
-      }
-    }
-  }
-  return found;
 }
 
 void valve_extremes(const MotionTable& motion, double& max, double& min) {

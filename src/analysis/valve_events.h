@@ -51,6 +51,27 @@ enum ValveEventSlot : int {
 std::array<bool, event_slot_count> find_valve_events(const GearModel& gear, const MotionTable& motion,
                                                      std::array<double, event_slot_count>& event_piston);
 
+// Where a slot's event lies in the table: between positions `position` and
+// position + 1 (the last pair through entry 180), the valve there passing
+// the threshold `valve`. The event search above reads its piston
+// displacements off exactly these crossings; the valve diagrams read the
+// crank angle off them.
+struct ValveCrossing {
+  int position = 0;
+  double valve = 0;  // the threshold passed: +-L or +-E
+};
+std::array<std::optional<ValveCrossing>, event_slot_count> find_valve_crossings(const GearModel& gear,
+                                                                                const MotionTable& motion);
+
+// The table positions of the two dead centres: where the piston stands at
+// +R (head end) and at -R (crank end), to within a billionth of R. Empty
+// when R is not a positive number or the table holds no such position.
+struct DeadCentres {
+  int head = 0;
+  int crank = 0;
+};
+std::optional<DeadCentres> find_dead_centres(const MotionTable& motion, double crank_radius);
+
 // Each valve value of positions 0..179 raises max when strictly greater and
 // lowers min when strictly smaller (entry 180 is a copy, not a position).
 void valve_extremes(const MotionTable& motion, double& max, double& min);

@@ -31,7 +31,7 @@ struct LinkagePicture {
 
 struct AnimationState {
   Panel graph_panel;
-  ValveDiagram graph;  // the summary's scales, which the curve grows on
+  ValveDiagramLayout graph;  // the summary's scales, which the curve grows on
   Panel port_panel;
   Panel linkage_panel;
   Panel readout_panel;

@@ -85,7 +85,13 @@ void draw_linkage_diagram() {
   const LineSettings found = get_line_settings();
   start_graphics();
   Panel diagram_panel;
-  draw_panel(diagram_panel, 0.15, 0.01, 0.7, 0.7, light_grey, white);
+  draw_linkage_sketch(diagram_panel, {0.15, 0.01, 0.7, 0.7});
+  set_line_style(found.style, found.pattern, found.thickness);
+}
+
+void draw_linkage_sketch(Panel& diagram_panel, const PanelPlace& at) {
+  const LineSettings found = get_line_settings();
+  draw_panel(diagram_panel, at.x, at.y, at.width, at.height, light_grey, white);
   const Pen pen{diagram_panel};
   const double weighshaft_u = weighshaft_point.u;
   const double weighshaft_v = weighshaft_point.v;

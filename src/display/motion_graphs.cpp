@@ -120,7 +120,7 @@ constexpr std::array<double, 9> along{0, 1, 0.5, 0.25, 0.75, 0.125, 0.375, 0.625
 // clear of the curve, the other lines and the labels already placed;
 // failing that, the first clear of the lines and labels (the curve, drawn
 // later, then stands over it); failing that, none.
-void label_lap_lines(const ValveDiagram& d, const std::vector<LapLine>& lines, const MotionTable& motion) {
+void label_lap_lines(const ValveDiagramLayout& d, const std::vector<LapLine>& lines, const MotionTable& motion) {
   const Panel& p = d.panel;
   const PlotArea& a = d.area;
   const double cols = columns_of(p);
@@ -188,9 +188,9 @@ Panel draw_graph_panel(int16_t outline_colour, int16_t fill_colour) {
   return graph_panel;
 }
 
-ValveDiagram lay_out_valve_diagram(const Panel& p, const GearModel& gear, const MotionTable& motion) {
+ValveDiagramLayout lay_out_valve_diagram(const Panel& p, const GearModel& gear, const MotionTable& motion) {
   set_normal_text();
-  ValveDiagram d;
+  ValveDiagramLayout d;
   d.panel = p;
   PlotArea& a = d.area;
   const double rows = rows_of(p);
@@ -225,7 +225,7 @@ ValveDiagram lay_out_valve_diagram(const Panel& p, const GearModel& gear, const 
   return d;
 }
 
-ValveDiagram draw_graph_frame(const GearModel& gear, const MotionTable& motion) {
+ValveDiagramLayout draw_graph_frame(const GearModel& gear, const MotionTable& motion) {
   set_bk_colour(light_grey);
   // The outline colour stays the drawing colour: the frame is blue.
   const Panel graph_panel = draw_graph_panel(blue, cyan);
@@ -238,7 +238,7 @@ ValveDiagram draw_graph_frame(const GearModel& gear, const MotionTable& motion) 
   panel_printf(graph_panel, 0.01, 0.02, "Crank end");
   panel_printf(graph_panel, 0.8, 0.02, "Head end");
 
-  const ValveDiagram d = lay_out_valve_diagram(graph_panel, gear, motion);
+  const ValveDiagramLayout d = lay_out_valve_diagram(graph_panel, gear, motion);
   const PlotArea& a = d.area;
   draw_plot_axes(graph_panel, a, light_grey, nullptr);
   // The area's left edge is the crank-end dead centre; the head end's
@@ -261,7 +261,7 @@ ValveDiagram draw_graph_frame(const GearModel& gear, const MotionTable& motion) 
   return d;
 }
 
-void plot_valve_diagram(const ValveDiagram& d, const MotionTable& m) {
+void plot_valve_diagram(const ValveDiagramLayout& d, const MotionTable& m) {
   // From position 0 round to 179; the step from 179 back to 0 is left open.
   panel_move_to(d.panel, d.u(m.piston_motion[0]), d.v(m.valve_motion[0]));
   for (int i = 0; i < crank_positions; ++i) panel_line_to(d.panel, d.u(m.piston_motion[i]), d.v(m.valve_motion[i]));

@@ -33,7 +33,7 @@
 Panel draw_graph_panel(int16_t outline_colour, int16_t fill_colour);
 
 // A valve diagram laid out in its panel: the plot area and its two scales.
-struct ValveDiagram {
+struct ValveDiagramLayout {
   Panel panel;
   PlotArea area;
   bool has_stroke = true;  // false for a crank radius that is not a positive number
@@ -49,13 +49,13 @@ struct ValveDiagram {
 // and a twentieth more. Values that are not
 // finite play no part; a zero crank radius puts every piston position in
 // the middle.
-ValveDiagram lay_out_valve_diagram(const Panel& p, const GearModel& gear, const MotionTable& motion);
+ValveDiagramLayout lay_out_valve_diagram(const Panel& p, const GearModel& gear, const MotionTable& motion);
 
 // The panel in blue on cyan with its labels, scales, mid line, dead
 // centres and lap lines, on a light grey background: sets the background
 // colour and leaves the colour blue and the normal text set.
-ValveDiagram draw_graph_frame(const GearModel& gear, const MotionTable& motion);
+ValveDiagramLayout draw_graph_frame(const GearModel& gear, const MotionTable& motion);
 
 // The curve of positions 0..179 of the motion, in the current colour; the
 // step from 179 back to 0 is left open.
-void plot_valve_diagram(const ValveDiagram& diagram, const MotionTable& motion);
+void plot_valve_diagram(const ValveDiagramLayout& diagram, const MotionTable& motion);

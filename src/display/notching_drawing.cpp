@@ -25,6 +25,7 @@ constexpr const char* title_format = " NOTCHING TABLE     Engine: %s";
 constexpr const char* locks_format = "cannot be assembled: it locks at crank angle %d deg (%s)";
 constexpr const char* range_format =
     "Settings %.1f to %.1f deg, step %.1f.   > the pass: %.1f deg, equal leads at %.1f deg";
+constexpr const char* range_without_pass_format = "Settings %.1f to %.1f deg, step %.1f.   Equal leads at %.1f deg";
 constexpr const char* rows_format = "Rows %d-%d of %d";
 
 constexpr const char* forward_label = "Largest cut-off difference, forward gear";
@@ -41,7 +42,7 @@ struct KeyLine {
 };
 constexpr KeyLine key_lines[] = {
     {"F f  T t", "first / last  +1 / -1 deg"}, {"S  s", "step  larger / smaller"},
-    {"PgUp  PgDn", "scroll the rows"},         {"W", "what if: change a dimension"},
+    {"PgUp  PgDn", "scroll the rows"},         {"W   V", "what if;  valve diagrams"},
     {"M  or  Esc", "back to the menu"},
 };
 
@@ -129,9 +130,9 @@ void draw_row(const Panel& p, const NotchingRow& row, double v, double pitch) {
     figure_right(p, at(link_columns[k].right_px), v, link_columns[k].format, link[k]);
 }
 
-void draw_table(NotchingScreen& s) {
+void draw_table(NotchingScreen& s, const PanelPlace& place) {
   Panel& p = s.table_panel;
-  draw_panel(p, 0.02, 0.5, 0.96, 0.42, blue, white);
+  draw_panel(p, place.x, place.y, place.width, place.height, blue, white);
   const TextLines lines = text_lines(p, line_gap_px);
   draw_headings(p, lines);
 
@@ -153,15 +154,18 @@ void draw_table(NotchingScreen& s) {
   for (int k = s.first_row; k < last; ++k) draw_row(p, s.rows[k], row_v(k - s.first_row), lines.pitch);
 
   set_colour(blue);
-  const double pass_deg = degrees_from_radians(s.pass_angle_rad.value_or(0));
-  panel_printf(p, at(marker_px + 2), status_v, range_format, s.range.from_deg, s.range.to_deg,
-               s.range.step_deg, pass_deg, s.equal_lead_deg);
+  if (s.pass_angle_rad)
+    panel_printf(p, at(marker_px + 2), status_v, range_format, s.range.from_deg, s.range.to_deg,
+                 s.range.step_deg, degrees_from_radians(*s.pass_angle_rad), s.equal_lead_deg);
+  else
+    panel_printf(p, at(marker_px + 2), status_v, range_without_pass_format, s.range.from_deg, s.range.to_deg,
+                 s.range.step_deg, s.equal_lead_deg);
   if (count > s.visible_rows) text_right(p, at(table_px - 4), status_v, shown_rows_text(s).c_str());
 }
 
-void draw_merit(NotchingScreen& s) {
+void draw_merit(NotchingScreen& s, const PanelPlace& place) {
   Panel& p = s.merit_panel;
-  draw_panel(p, 0.02, 0.345, 0.6, 0.14, red, white);  // red text from here on
+  draw_panel(p, place.x, place.y, place.width, place.height, red, white);  // red text from here on
   const TextLines lines = text_lines(p, line_gap_px);
   const MeritTexts m = merit_texts(s.merit);
   constexpr double label_u = 0.02;
@@ -250,13 +254,17 @@ MeritTexts merit_texts(const FiguresOfMerit& m) {
   return t;
 }
 
+void draw_notching_table(NotchingScreen& screen, const PanelPlace& place) { draw_table(screen, place); }
+
+void draw_notching_merit(NotchingScreen& screen, const PanelPlace& place) { draw_merit(screen, place); }
+
 void draw_notching_screen(NotchingScreen& screen) {
   set_bk_colour(light_grey);
   clear_device();
   set_normal_text();
   draw_title_bar(screen.title_panel, title_format, screen.engine_name);
-  draw_table(screen);
-  draw_merit(screen);
+  draw_table(screen, {0.02, 0.5, 0.96, 0.42});
+  draw_merit(screen, {0.02, 0.345, 0.6, 0.14});
   draw_keys(screen);
   draw_notching_plots(screen);
   set_normal_text();

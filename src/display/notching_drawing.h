@@ -10,10 +10,18 @@
 
 #include "analysis/figures_of_merit.h"
 #include "display/notching_screen.h"
+#include "display/panel_place.h"
 #include "panels/panel.h"
 
 // The whole screen, on light grey.
 void draw_notching_screen(NotchingScreen& screen);
+
+// The table's panel at its place: the headings, the rows from the first
+// row shown as many as fit (screen.visible_rows is found here), and the
+// line of the range under them; the pass's row marked when there is one.
+void draw_notching_table(NotchingScreen& screen, const PanelPlace& at);
+// The figures of merit's panel at its place.
+void draw_notching_merit(NotchingScreen& screen, const PanelPlace& at);
 
 // A figure by its right edge in the format given, a dash when it is missing.
 void figure_right(const Panel& p, double u_right, double v, const char* format, std::optional<double> value);

@@ -75,6 +75,7 @@ NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan)
   }
   if (key == 'M' || key == 'm' || key == key_escape) return NotchingKeyAction::leave;
   if (key == 'W' || key == 'w') return NotchingKeyAction::what_if;
+  if (key == 'V' || key == 'v') return NotchingKeyAction::diagrams;
 
   NotchingRange r = screen.range;
   switch (key) {

@@ -13,7 +13,8 @@
 // Keys (named on the screen): F f raise or lower the first setting by a
 // degree, T t the last, S s make the step larger or smaller, PgUp PgDn
 // scroll rows that do not fit, W opens the what-if screen for changing a
-// dimension, M m or Esc go back to the menu.
+// dimension, V the valve diagrams of a few settings, M m or Esc go back to
+// the menu.
 #pragma once
 
 #include <array>
@@ -60,7 +61,7 @@ void recompute_notching_screen(NotchingScreen& screen);
 // The first row shown kept where a full last page begins at the latest.
 void clamp_first_row(NotchingScreen& screen);
 
-enum class NotchingKeyAction { none, redraw, recompute, what_if, leave };
+enum class NotchingKeyAction { none, redraw, recompute, what_if, diagrams, leave };
 // What one key does to the screen's range or scroll position; key is the
 // code read, scan the second code of an extended key (0 otherwise).
 NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "display/diagrams_drawing.h"
+#include "display/diagrams_screen.h"
 #include "display/notching_drawing.h"
 #include "display/notching_screen.h"
 #include "display/what_if_drawing.h"
@@ -34,11 +36,29 @@ std::optional<GearModel> show_notching_table(const PassView& pass) {
       kept = run_what_if_screen(what_if);
       if (kept) break;
     }
+    if (action == NotchingKeyAction::diagrams) {
+      DiagramsScreen diagrams;
+      start_diagrams_screen(diagrams, screen);
+      run_diagrams_screen(diagrams);
+    }
     if (action == NotchingKeyAction::recompute) recompute_notching_screen(screen);
     draw = action != NotchingKeyAction::none;
   }
   clear_viewport();
   return kept;
+}
+
+void run_diagrams_screen(DiagramsScreen& s) {
+  recompute_diagrams_screen(s);
+  bool draw = true;
+  for (;;) {
+    if (draw) draw_diagrams_screen(s);
+    const Keystroke keystroke = read_keystroke();
+    const DiagramsKeyAction action = diagrams_screen_key(s, keystroke.code, keystroke.scan);
+    if (action == DiagramsKeyAction::leave) return;
+    if (action == DiagramsKeyAction::recompute) recompute_diagrams_screen(s);
+    draw = action != DiagramsKeyAction::none;
+  }
 }
 
 std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {

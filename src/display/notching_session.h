@@ -13,7 +13,8 @@
 #include "model/gear_model.h"
 
 // The notching table until the key for the menu; the screen is then
-// cleared, as the summary leaves it. W leads to the what-if screen and back;
+// cleared, as the summary leaves it. V leads to the valve diagrams and back,
+// W to the what-if screen and back;
 // a gear kept there ends this screen too and is returned, for the caller to
 // make the engine of the pass (empty: nothing kept, nothing changed).
 std::optional<GearModel> show_notching_table(const PassView& pass);
@@ -23,6 +24,11 @@ std::optional<GearModel> show_notching_table(const PassView& pass);
 // O leads to the optimiser and back, with its gear as one change when
 // accepted.
 std::optional<GearModel> run_what_if_screen(WhatIfScreen& screen);
+
+struct DiagramsScreen;
+// The valve diagrams screen, started from the notching screen, until Esc or
+// M; it changes nothing.
+void run_diagrams_screen(DiagramsScreen& screen);
 
 struct OptimiserScreen;
 // The optimiser's screen, started for the what-if screen's gear, until its

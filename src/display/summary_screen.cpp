@@ -111,7 +111,7 @@ SummaryPanels draw_summary(const PassView& pass) {
   const GearModel& gear = pass.engine.gear;
   const MotionTable& motion = pass.solution.motion;
   SummaryPanels p;
-  const ValveDiagram diagram = draw_graph_frame(gear, motion);
+  const ValveDiagramLayout diagram = draw_graph_frame(gear, motion);
   p.graph = diagram.panel;
 
   draw_panel(p.title, 0.05, 0.9, 0.45, 0.07, white, red);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "panels/panel_layout.h"
@@ -138,13 +139,13 @@ void draw_pose(const Panel& p, const Fit& f, const GearPose& pose, int16_t gear_
   panel_circle(p, f.u(pose.x[crosshead]), f.v(pose.y[crosshead]), panel_u_of_pixels(p, layout_px(2.5)));
 }
 
-}  // namespace
-
-void draw_gear_picture(Panel& p, double setting_rad, const std::optional<GearPose>& original_pose,
-                       const std::optional<GearPose>& pose, bool changed) {
-  draw_panel(p, 0.02, 0.19, 0.36, 0.25, blue, cyan);  // blue text
+// The poses in a panel at its place under its title; `was` in white under
+// `now` when changed.
+void draw_poses(Panel& p, const PanelPlace& at, const char* title, const std::optional<GearPose>& original_pose,
+                const std::optional<GearPose>& pose, bool changed, const char* missing_text) {
+  draw_panel(p, at.x, at.y, at.width, at.height, blue, cyan);  // blue text
   const TextLines lines = text_lines(p, 2);
-  panel_printf(p, 0.03, lines.v(0), picture_title, degrees_from_radians(setting_rad));
+  panel_printf(p, 0.03, lines.v(0), "%s", title);
   if (changed) {
     set_colour(white);
     text_right(p, 0.97, lines.v(0), was_legend);
@@ -154,7 +155,7 @@ void draw_gear_picture(Panel& p, double setting_rad, const std::optional<GearPos
   const GearPose* now = pose && finite_pose(*pose) ? &*pose : nullptr;
   if (now == nullptr) {
     set_colour(red);
-    panel_printf(p, 0.03, lines.v(1), "%s", locked_text);
+    panel_printf(p, 0.03, lines.v(1), "%s", missing_text);
   }
   const double top = lines.v(now == nullptr ? 2 : 1) - lines.pitch * 0.2;
   Fit fit;
@@ -169,4 +170,18 @@ void draw_gear_picture(Panel& p, double setting_rad, const std::optional<GearPos
 
   if (changed && was != nullptr) draw_pose(p, fit, *was, white, white);
   if (now != nullptr) draw_pose(p, fit, *now, blue, red);
+}
+
+}  // namespace
+
+void draw_gear_picture(Panel& p, double setting_rad, const std::optional<GearPose>& original_pose,
+                       const std::optional<GearPose>& pose, bool changed) {
+  char title[panel_text_buffer];
+  std::snprintf(title, sizeof title, picture_title, degrees_from_radians(setting_rad));
+  draw_poses(p, {0.02, 0.19, 0.36, 0.25}, title, original_pose, pose, changed, locked_text);
+}
+
+void draw_gear_pose(Panel& p, const PanelPlace& at, const char* title, const std::optional<GearPose>& pose,
+                    const char* missing_text) {
+  draw_poses(p, at, title, std::nullopt, pose, false, missing_text);
 }

@@ -21,6 +21,7 @@
 #include "analysis/notching_table.h"
 #include "flow/command_options.h"
 #include "flow/engine_report.h"
+#include "flow/report_pdf.h"
 #include "records/dimension_table.h"
 #include "records/record_file.h"
 #include "model/core/angles.h"
@@ -32,13 +33,14 @@ namespace {
 
 constexpr const char* report_usage =
     "Usage: linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE]\n"
-    "                         [--by-cut-off] [--csv]\n"
+    "                         [--by-cut-off] [--csv | --pdf FILE]\n"
     "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
     "\n"
     "Both take the engine NAME from lkw_data.dat in the current folder, as the\n"
     "engine selection does (the first four letters will do, case sensitive), and\n"
     "set the valve reference for equal leads at the lifting-arm setting ANGLE\n"
-    "(degrees from mid-gear, positive downwards; default 0). Nothing is written.\n"
+    "(degrees from mid-gear, positive downwards; default 0). Nothing is written\n"
+    "but the file of --pdf.\n"
     "\n"
     "  --report NAME   the notching table: the valve events of both cylinder ends,\n"
     "                  die slip, link swing and valve travel at each setting, then\n"
@@ -48,12 +50,18 @@ constexpr const char* report_usage =
     "                  is 15, 20, ..., 75 %, forward and back gear, found within\n"
     "                  F to T (the step plays no part)\n"
     "  --csv           the table as CSV (RFC 4180), a header and a row per setting\n"
+    "  --pdf FILE      the report to print instead, as A4 pages of a PDF: the gear\n"
+    "                  and its dimensions, the gear at mid-gear and at the range's\n"
+    "                  ends, the table with its figures of merit and plots, the\n"
+    "                  valve diagrams (FILE is replaced only whole; the date is\n"
+    "                  SOURCE_DATE_EPOCH's when it is set)\n"
     "  --motion NAME   the 180 crank positions of one setting as CSV: crank angle,\n"
     "                  piston, valve, and x and y of every joint\n"
     "  --angle A       the setting of --motion, degrees from mid-gear\n"
     "\n"
     "Exit status: 0 with the report, 1 when the file cannot be read, the engine is\n"
-    "not there or the gear cannot be assembled, 2 for a bad command line.\n";
+    "not there, the gear cannot be assembled or the PDF cannot be written, 2 for a\n"
+    "bad command line.\n";
 
 constexpr NotchingRange default_angles{-25, 25, 5};
 
@@ -65,6 +73,7 @@ struct ReportOptions {
   double equal_lead_deg = 0;
   bool csv = false;
   bool by_cut_off = false;  // the settings at 15, 20, ..., 75 % mean cut-off
+  std::optional<std::string> pdf;  // the printed report's file
 };
 
 // A bad command line: what was wrong, then the usage; status 2.
@@ -89,7 +98,7 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     }
     const std::string name(arg);
     const bool takes_value = arg == "--report" || arg == "--motion" || arg == "--angles" ||
-                             arg == "--angle" || arg == "--equal-lead";
+                             arg == "--angle" || arg == "--equal-lead" || arg == "--pdf";
     if (!takes_value && arg != "--csv" && arg != "--by-cut-off")
       return usage_error("unknown argument '" + name + "' for a report");
     if (inline_value && !takes_value) return usage_error(name + " takes no value");
@@ -133,6 +142,9 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
       } else {
         o.equal_lead_deg = *deg;
       }
+    } else if (arg == "--pdf") {
+      if (o.pdf) return usage_error(name + " is given twice");
+      o.pdf = value;
     } else if (arg == "--by-cut-off") {
       o.by_cut_off = true;
     } else {
@@ -146,6 +158,10 @@ int parse_report_options(int argc, char** argv, ReportOptions& o) {
     return usage_error("--angles and --csv go with --report; --motion takes --angle and is CSV");
   if (seen_motion && o.by_cut_off) return usage_error("--by-cut-off goes with --report; --motion takes --angle");
   if (seen_motion && !seen_angle) return usage_error("--motion needs --angle A");
+  if (o.pdf && seen_motion) return usage_error("--pdf goes with --report; --motion is CSV");
+  if (o.pdf && o.csv) return usage_error("--csv and --pdf are two forms of the report: ask for one");
+  if (o.pdf && o.by_cut_off)
+    return usage_error("--pdf prints the table at the settings of --angles; --by-cut-off goes without it");
   return 0;
 }
 
@@ -187,6 +203,12 @@ int run_report_command(int argc, char** argv) {
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
   std::string why;
+  // The date first: a report that cannot be dated as asked is not begun.
+  std::optional<ReportDate> date;
+  if (o.pdf) {
+    date = report_date(why);
+    if (!date) return failure(why);
+  }
   const std::optional<NamedEngine> engine = named_engine(o.name, why);
   if (!engine) return failure(why);
   const std::string& name = engine->name;
@@ -220,6 +242,15 @@ int run_report_command(int argc, char** argv) {
   NotchingWorkspace workspace;
   ComparedGear gear;
   evaluate_compared_gear(engine->record.gear, o.equal_lead_deg, o.angles, basis, workspace, gear);
+  if (o.pdf) {
+    int pages = 0;
+    const std::string why_not =
+        write_report_pdf(*o.pdf, *engine, gear, o.equal_lead_deg, o.angles, *date, pages);
+    if (!why_not.empty()) return failure("cannot write the report " + *o.pdf + ": " + why_not);
+    std::fprintf(stderr, "linkwright: %s: the report's %d A4 pages written to %s\n", took.c_str(), pages,
+                 o.pdf->c_str());
+    return 0;
+  }
   if (o.csv) {
     std::fprintf(stderr, "linkwright: %s\n", took.c_str());
     print(report_csv(gear, basis));

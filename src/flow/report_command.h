@@ -1,9 +1,10 @@
 // The command-line reports: the notching table (--report) and the motion of
 // one setting (--motion) of an engine in "lkw_data.dat" in the current
-// folder, printed on the standard output. The record file is only read;
-// nothing is written anywhere.
+// folder, printed on the standard output, or the report to print as a PDF
+// (report_pdf.h). The record file is only read; nothing is written but the
+// PDF.
 //
-//   linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]
+//   linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv | --pdf FILE]
 //   linkwright --motion NAME --angle A [--equal-lead ANGLE]
 //
 // Exit status: 0 with the report printed; 1 with a message on the standard

@@ -137,7 +137,7 @@ std::string svg_of_drawing(const DisplayList& list) {
 
 bool vector_pdf_available() { return true; }
 
-std::string pdf_of_drawings(std::span<const DisplayList> pages, PageLayout layout) {
+std::string pdf_of_drawings(std::span<const DisplayList> pages, PageLayout layout, const PdfInfo& info) {
   if (pages.empty()) return {};
   for (const DisplayList& list : pages)
     if (!has_size(list)) return {};
@@ -146,6 +146,9 @@ std::string pdf_of_drawings(std::span<const DisplayList> pages, PageLayout layou
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(append_bytes, &out, first.page_width, first.page_height);
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Linkwright");
+  if (!info.title.empty()) cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, info.title.c_str());
+  if (!info.created.empty())
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, info.created.c_str());
   cairo_t* cr = cairo_create(surface);
   for (const DisplayList& list : pages) {
     const PagePlacement at = place_on_page(list.width, list.height, layout);

@@ -6,4 +6,4 @@ std::string svg_of_drawing(const DisplayList& list) { return plain_svg_of_drawin
 
 bool vector_pdf_available() { return false; }
 
-std::string pdf_of_drawings(std::span<const DisplayList>, PageLayout) { return {}; }
+std::string pdf_of_drawings(std::span<const DisplayList>, PageLayout, const PdfInfo&) { return {}; }

@@ -57,6 +57,13 @@ struct PagePlacement {
 };
 PagePlacement place_on_page(int width, int height, PageLayout layout);
 
+// What a PDF says of itself besides its pages. An empty field is left to
+// cairo (the creation date is then the time of writing, so two runs differ).
+struct PdfInfo {
+  std::string title;
+  std::string created;  // ISO 8601, "2024-05-01T00:00:00Z"
+};
+
 // A PDF of one page per drawing, in order; empty when it cannot be made (no
 // cairo in this build, no drawing, a list without a size, or cairo failed).
-std::string pdf_of_drawings(std::span<const DisplayList> pages, PageLayout layout);
+std::string pdf_of_drawings(std::span<const DisplayList> pages, PageLayout layout, const PdfInfo& info = {});

@@ -33,9 +33,10 @@ std::string write_svg_file(const std::string& path, const DisplayList& list) {
   return write_whole(path, svg);
 }
 
-std::string write_pdf_file(const std::string& path, std::span<const DisplayList> pages, PageLayout layout) {
+std::string write_pdf_file(const std::string& path, std::span<const DisplayList> pages, PageLayout layout,
+                           const PdfInfo& info) {
   if (!vector_pdf_available()) return "this build of the program writes no PDF (it has no cairo)";
-  const std::string pdf = pdf_of_drawings(pages, layout);
+  const std::string pdf = pdf_of_drawings(pages, layout, info);
   if (pdf.empty()) return "the pages could not be drawn as a PDF";
   return write_whole(path, pdf);
 }

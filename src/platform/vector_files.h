@@ -15,7 +15,8 @@
 // Each gives an empty string when the file stands written, else why not, as
 // a sentence part such as "cannot make the file: Permission denied".
 std::string write_svg_file(const std::string& path, const DisplayList& list);
-std::string write_pdf_file(const std::string& path, std::span<const DisplayList> pages, PageLayout layout);
+std::string write_pdf_file(const std::string& path, std::span<const DisplayList> pages, PageLayout layout,
+                           const PdfInfo& info = {});
 
 // The first name "<stem>-0001.<extension>", "<stem>-0002.<extension>", ...
 // up to 9999 that nothing in the current folder has yet; empty when every

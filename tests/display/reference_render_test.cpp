@@ -1,6 +1,6 @@
 // Reference renders of the summary, an animation frame, the linkage diagram,
 // the dimension screen (a dimension's field over the diagram), the
-// notching table, the what-if screen after one change and the optimiser's
+// notching table, the valve diagrams, the what-if screen after one change and the optimiser's
 // set-up and result, compared pixel for pixel with the PNG files in data/;
 // the summary and the dimension screen also on a tall and a wide screen,
 // with every text inside its panel.
@@ -153,6 +153,14 @@ TEST_F(Reference, NotchingTable) {
   start_screen("M");
   show_notching_table(view(engine));
   expect_matches_reference(shot(1), "notching_table");
+}
+
+TEST_F(Reference, ValveDiagrams) {
+  // V on the notching table: the pass's setting picked, with full gear
+  // both ways and mid-gear.
+  start_screen("V\x1bM");
+  EXPECT_FALSE(show_notching_table(view(engine)));
+  expect_matches_reference(shot(2), "valve_diagrams");
 }
 
 TEST_F(Reference, WhatIfAfterOneChange) {

@@ -439,7 +439,7 @@ TEST_F(SummaryScreen, TheScaleHoldsTheWholeTravelAndLeavesTheLastStepOpen) {
   m.piston_motion[crank_positions] = m.piston_motion[0];
   m.valve_motion[crank_positions] = m.valve_motion[0];
   start_screen("");
-  const ValveDiagram d = draw_graph_frame(g, m);
+  const ValveDiagramLayout d = draw_graph_frame(g, m);
   set_colour(white);
   plot_valve_diagram(d, m);
   const Framebuffer& f = framebuffer();
@@ -490,7 +490,7 @@ TEST_F(SummaryScreen, TheScalesRunFromDeadCentreToDeadCentreAndHoldTheTravelAndT
     m.valve_motion[3] = c.lowest;
     m.valve_motion[100] = c.highest;
     m.valve_motion[crank_positions] = 1000 * c.R;  // entry 180 only repeats entry 0
-    const ValveDiagram d = lay_out_valve_diagram(graph_panel, g, m);
+    const ValveDiagramLayout d = lay_out_valve_diagram(graph_panel, g, m);
     const PlotArea& a = d.area;
     EXPECT_DOUBLE_EQ(d.u(-c.R), a.u0);
     EXPECT_DOUBLE_EQ(d.u(c.R), a.u1);
@@ -519,14 +519,14 @@ TEST_F(SummaryScreen, TheScalesRunFromDeadCentreToDeadCentreAndHoldTheTravelAndT
   // No crank radius: every piston position in the middle.
   GearModel g = engine.gear;
   g.crank_radius = 0;
-  const ValveDiagram d = lay_out_valve_diagram(graph_panel, g, MotionTable{});
+  const ValveDiagramLayout d = lay_out_valve_diagram(graph_panel, g, MotionTable{});
   EXPECT_NEAR(d.u(0), (d.area.u0 + d.area.u1) / 2, 1e-12);
   EXPECT_NEAR(d.u(3), d.u(0), 1e-12);
 }
 
 // Rows of the graph's area where a line of this colour runs across most
 // of it: (row, pixels of the colour), top down.
-std::vector<std::pair<int, int>> rows_across(const Framebuffer& f, const ValveDiagram& d, int colour) {
+std::vector<std::pair<int, int>> rows_across(const Framebuffer& f, const ValveDiagramLayout& d, int colour) {
   const int left = panel_column(d.panel, d.area.u0);
   const int right = panel_column(d.panel, d.area.u1);
   std::vector<std::pair<int, int>> rows;
@@ -564,7 +564,7 @@ TEST_F(SummaryScreen, TheLapLinesStandWhereTheirFiguresLieOnTheScale) {
     MotionTable m;
     fill_idealised_motion(m, g, c.travel, 30);
     start_screen("");
-    const ValveDiagram d = draw_graph_frame(g, m);
+    const ValveDiagramLayout d = draw_graph_frame(g, m);
     const Framebuffer& f = framebuffer();
     const double L = g.steam_lap;
     const double s = c.admission;
@@ -619,7 +619,7 @@ TEST_F(SummaryScreen, TheCurveCrossesTheLapLinesAtTheSummarysEvents) {
     show_summary(view(engine), 1);
     record_text_ink(false);
     start_graphics();
-    const ValveDiagram d = lay_out_valve_diagram(draw_graph_panel(blue, cyan), engine.gear, pass.solution.motion);
+    const ValveDiagramLayout d = lay_out_valve_diagram(draw_graph_panel(blue, cyan), engine.gear, pass.solution.motion);
 
     const PixelRect graph = panel_rect(d.panel);
     int x_crank = screen.width, x_head = -1;
@@ -710,7 +710,7 @@ TEST_F(SummaryScreen, AValveDiagramWithoutLapShowsTheMotion) {
   engine.gear.exhaust_lap = 0;
   fill_idealised_motion(pass.solution.motion, engine.gear, 2.5, 30);
   start_screen("");
-  const ValveDiagram d = draw_graph_frame(engine.gear, pass.solution.motion);
+  const ValveDiagramLayout d = draw_graph_frame(engine.gear, pass.solution.motion);
   set_colour(white);
   plot_valve_diagram(d, pass.solution.motion);
   // The curve's rows: most of the area's height about its middle, not one

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* usage_text =
     "Usage: linkwright [--size WxH]\n"
     "       linkwright --headless [--keys FILE] [--shots DIR] [--size WxH]\n"
-    "       linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv]\n"
+    "       linkwright --report NAME [--angles FROM:TO:STEP] [--equal-lead ANGLE] [--csv | --pdf FILE]\n"
     "       linkwright --motion NAME --angle A [--equal-lead ANGLE]\n"
     "       linkwright --compare NAME1 NAME2 [options]\n"
     "       linkwright --optimise NAME --save-as NEWNAME [options]\n"

@@ -1,7 +1,8 @@
 // The program's screens as vector graphics: the same headless pass written
 // with --shots-format png, svg and pdf gives the same snapshots, and every
 // screen of it (the title, the engine selection, the lifting-arm question,
-// the menu, the summary with its valve diagram, the notching table),
+// the menu, the summary with its valve diagram, the notching table, the
+// valve diagrams),
 // rasterised from its SVG (rsvg-convert) or its one-page PDF (pdftoppm),
 // matches the PNG of the same screen within the tolerance of
 // support/vector_match.h; so do the summary and the notching table at twice
@@ -62,8 +63,8 @@ class VectorShots : public FlowTest {
 
 TEST_F(VectorShots, EveryScreenOfAPassAsSvgAndPdfMatchesItsPng) {
   // The title, the selection, the pass to the menu, the summary, the
-  // notching table, Quit.
-  const std::string keys = pass_to_menu("15") + "2" + " " + "7" + "M" + "6";
+  // notching table, its valve diagrams, Quit.
+  const std::string keys = pass_to_menu("15") + "2" + " " + "7" + "V" + "\x1b" + "M" + "6";
   const std::vector<std::filesystem::path> png = shots(keys, "png", "640x480");
   const std::vector<std::filesystem::path> svg = shots(keys, "svg", "640x480");
   const std::vector<std::filesystem::path> pdf = shots(keys, "pdf", "640x480");
