@@ -80,4 +80,23 @@ int failure(const std::string& message) {
   return 1;
 }
 
+bool has_option(int argc, char** argv, std::string_view option) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == option || (arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '='))
+      return true;
+  }
+  return false;
+}
+
+bool printed_help(int argc, char** argv, const char* usage) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--help") {
+      std::fputs(usage, stdout);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace cli

@@ -35,5 +35,12 @@ void print(const std::string& text);
 // "linkwright: message" on the standard error; gives the failure's status, 1.
 int failure(const std::string& message);
 
+// Whether the command line holds the option, alone or with its value after
+// an "=" (--compare, --compare=NAME).
+bool has_option(int argc, char** argv, std::string_view option);
+// A command's --help anywhere on its line: its usage on the standard
+// output; true when it was printed (the command then ends with status 0).
+bool printed_help(int argc, char** argv, const char* usage);
+
 
 }  // namespace cli

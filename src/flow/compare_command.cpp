@@ -329,21 +329,10 @@ std::string csv_output(const Compared& c) {
 
 }  // namespace
 
-bool is_compare_command(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--compare" || arg.starts_with("--compare=")) return true;
-  }
-  return false;
-}
+bool is_compare_command(int argc, char** argv) { return has_option(argc, argv, "--compare"); }
 
 int run_compare_command(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help") {
-      std::fputs(compare_usage, stdout);
-      return 0;
-    }
-  }
+  if (printed_help(argc, argv, compare_usage)) return 0;
   CompareOptions o;
   if (const int status = parse_compare_options(argc, argv, o); status != 0) return status;
 

@@ -445,21 +445,10 @@ struct TerminalProgress {
 
 }  // namespace
 
-bool is_optimise_command(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--optimise" || arg.starts_with("--optimise=")) return true;
-  }
-  return false;
-}
+bool is_optimise_command(int argc, char** argv) { return has_option(argc, argv, "--optimise"); }
 
 int run_optimise_command(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help") {
-      std::fputs(optimise_usage, stdout);
-      return 0;
-    }
-  }
+  if (printed_help(argc, argv, optimise_usage)) return 0;
   Options o;
   if (const int status = parse_options(argc, argv, o); status != 0) return status;
 

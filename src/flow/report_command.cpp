@@ -176,14 +176,7 @@ int finish_output() {
 }  // namespace
 
 bool is_report_command(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    for (std::string_view option : {"--report", "--motion"})
-      if (arg == option ||
-          (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '='))
-        return true;
-  }
-  return false;
+  return has_option(argc, argv, "--report") || has_option(argc, argv, "--motion");
 }
 
 std::optional<EngineRecord> select_stored_engine(const std::vector<EngineRecord>& records, const char* name) {
@@ -193,12 +186,7 @@ std::optional<EngineRecord> select_stored_engine(const std::vector<EngineRecord>
 }
 
 int run_report_command(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help") {
-      std::fputs(report_usage, stdout);
-      return 0;
-    }
-  }
+  if (printed_help(argc, argv, report_usage)) return 0;
   ReportOptions o;
   if (const int status = parse_report_options(argc, argv, o); status != 0) return status;
 
