@@ -85,29 +85,29 @@ TEST_F(NotchingScreenTest, PageKeysScrollRowsThatDoNotFit) {
   recompute_notching_screen(screen);
   draw_notching_screen(screen);
   ASSERT_EQ(screen.rows.size(), 11u);  // the pass at 20 is a setting of the range
-  ASSERT_GE(screen.visible_rows, 11);
+  ASSERT_GE(screen.scroll.visible_rows, 11);
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_down), NotchingKeyAction::none);
 
   screen.range.step_deg = 0.5;  // 101 settings
   recompute_notching_screen(screen);
   draw_notching_screen(screen);
-  const int page = screen.visible_rows;
+  const int page = screen.scroll.visible_rows;
   const int rows = static_cast<int>(screen.rows.size());
   ASSERT_EQ(rows, 101);
   ASSERT_LT(page, rows);
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_up), NotchingKeyAction::none);
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_down), NotchingKeyAction::redraw);
-  EXPECT_EQ(screen.first_row, page);
+  EXPECT_EQ(screen.scroll.first_row, page);
   while (notching_screen_key(screen, key_extended, scan_page_down) == NotchingKeyAction::redraw) {
   }
-  EXPECT_EQ(screen.first_row, rows - page);  // the last page is full
+  EXPECT_EQ(screen.scroll.first_row, rows - page);  // the last page is full
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_up), NotchingKeyAction::redraw);
-  EXPECT_EQ(screen.first_row, rows - 2 * page);
+  EXPECT_EQ(screen.scroll.first_row, rows - 2 * page);
 
   // A shorter range keeps the scroll position within the rows.
   screen.range = NotchingRange{};
   recompute_notching_screen(screen);
-  EXPECT_EQ(screen.first_row, 0);
+  EXPECT_EQ(screen.scroll.first_row, 0);
 }
 
 // The first and last pixel row of a rectangle holding a colour.
@@ -188,7 +188,7 @@ TEST_F(NotchingScreenTest, TheScreenFitsOtherSizes) {
     recompute_notching_screen(screen);
     draw_notching_screen(screen);
     const Framebuffer& f = framebuffer();
-    EXPECT_GE(screen.visible_rows, 1);
+    EXPECT_GE(screen.scroll.visible_rows, 1);
     // Every panel is on the screen, with the pass's band in the table.
     EXPECT_GT(count_colour(f, panel_rect(screen.table_panel), cyan), 0);
     for (const Panel& p : screen.plot_panels) EXPECT_GT(count_colour(f, panel_rect(p), cyan), 0);
