@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "display/display_text.h"
@@ -163,19 +164,31 @@ void draw_dimensions(CompareScreen& s) {
   set_colour(blue);
 }
 
-// What is set against what, in lines that fit the panel.
+// What is set against what, in lines that fit the panel (a line with no
+// room left is not drawn).
 void draw_engines(CompareScreen& s) {
   Panel& p = s.engines_panel;
   draw_panel(p, 0.02, 0.21, 0.36, 0.205, blue, white);
   const TextLines lines = text_lines(p, line_gap_px);
+  const double panel_rows = static_cast<double>(screen_max_y()) * p.height;
+  const double room = panel_rows > 0 ? 1 - (text_height("H") * 1.5) / panel_rows : 0;
+  const int most = std::max(0, static_cast<int>(std::floor((lines.top - (1 - room)) / lines.pitch)) + 1);
   const double u = 0.03;
   int k = 0;
-  auto say = [&](const std::string& text, int16_t colour) {
+  auto say = [&](const std::string& text, int16_t colour, double indent = 0) {
     set_colour(colour);
-    for (const std::string& line : wrapped_lines(p, text, 1 - 2 * u)) panel_printf(p, u, lines.v(k++), "%s", line.c_str());
+    for (const std::string& line : wrapped_lines(p, text, 1 - 2 * u - indent))
+      if (k < most) panel_printf(p, u + indent, lines.v(k++), "%s", line.c_str());
   };
-  say("1  " + s.first_name + "  (the pass's gear)", first_colour);
-  say("2  " + s.second_name + "  (as stored)", second_colour);
+  const double tag = panel_u_of_pixels(p, text_width("2") + layout_px(6));
+  for (const auto& [number, name, colour] : {std::tuple{"1", &s.first_name, first_colour},
+                                             std::tuple{"2", &s.second_name, second_colour}}) {
+    if (k >= most) break;
+    set_colour(colour);
+    panel_printf(p, u, lines.v(k), "%s", number);
+    say(*name, colour, tag);
+  }
+  say("1 the pass's gear, 2 as stored.", blue);
   char text[panel_text_buffer];
   std::snprintf(text, sizeof text, "Each from its own mid-gear, equal leads at %.1f deg.", s.equal_lead_deg);
   say(text, blue);
