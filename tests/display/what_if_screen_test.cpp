@@ -336,6 +336,12 @@ TEST_F(WhatIfScreenTest, AChangeAfterAFailedOneIsATrialOfItsOwn) {
   EXPECT_EQ(kept->hanger_length, 3.9);
 }
 
+bool drew_in(const std::vector<TextInk>& texts, const std::string& start) {
+  for (const TextInk& t : texts)
+    if (t.text.rfind(start, 0) == 0) return true;
+  return false;
+}
+
 // Every text drawn, in the order drawn, one space between: a sentence the
 // table's lines wrap is found whole.
 std::string drawn_text() {
@@ -429,6 +435,40 @@ TEST_F(WhatIfScreenTest, AfterAChangeTheFiguresReadBeforeAndAfter) {
                            signed_change(after.largest_die_slip->value - before.largest_die_slip->value, 3);
   EXPECT_NE(drawn.find(slip), std::string::npos) << slip;
   EXPECT_GT(count_colour(framebuffer(), plots, light_red), 20) << "the head end's cut-off as it was, faint";
+}
+
+// The texts of a line never run into each other: at a step of 1
+// degree the range, the rows count and the columns shown, and after a
+// change that locks the hint, each keep a place of their own, at 640 x 480
+// and at twice that.
+TEST_F(WhatIfScreenTest, TheTextsOfALineInTheTableDoNotRunIntoEachOther) {
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+    for (const std::string& keys : {std::string(), pick(6) + typed("8") + pick(9) + typed("1")}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << (keys.empty() ? "" : ", locked part way"));
+      use(sample_engines::five_inch_gauge());
+      screen->table.range.step_deg = 1;
+      open_sized_screen(width, height, keys + esc);
+      ASSERT_EQ(test_support::run_to_end([&] { run_what_if_screen(*screen); }), -1);
+      record_text_ink(true);
+      draw_what_if_screen(*screen);
+      const PixelRect table = panel_rect(screen->table_panel);
+      std::vector<TextInk> inside;
+      for (const TextInk& t : recorded_text_ink())
+        if (!t.empty() && table.contains(t.x, t.y)) inside.push_back(t);
+      record_text_ink(false);
+      EXPECT_TRUE(drew_in(inside, "Rows 1-"));
+      int overlapping = 0;
+      for (size_t a = 0; a < inside.size(); ++a)
+        for (size_t b = a + 1; b < inside.size(); ++b) {
+          const TextInk& x = inside[a];
+          const TextInk& y = inside[b];
+          // On one line (a descender may touch the line below, as on every screen).
+          const bool meet = x.y == y.y && x.left <= y.right && y.left <= x.right;
+          if (meet && ++overlapping <= 3) ADD_FAILURE() << "\"" << x.text << "\" runs into \"" << y.text << "\"";
+        }
+      EXPECT_EQ(overlapping, 0);
+    }
+  }
 }
 
 TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {
