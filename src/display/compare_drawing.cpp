@@ -81,7 +81,8 @@ void draw_pick(CompareScreen& s) {
                 "Each is evaluated as --compare evaluates it: its own mid-gear, equal leads at %.1f deg.",
                 s.equal_lead_deg);
   int k = 1;
-  for (const std::string& line : wrapped_lines(p, text, 1 - 2 * u)) panel_printf(p, u, lines.v(k++), "%s", line.c_str());
+  for (const std::string& line : wrapped_lines(p, text, 1 - 2 * u))
+    panel_printf(p, u, lines.v(k++), "%s", line.c_str());
   ++k;
   if (!s.read_failure.empty()) {
     set_colour(red);
@@ -181,8 +182,8 @@ void draw_engines(CompareScreen& s) {
       if (k < most) panel_printf(p, u + indent, lines.v(k++), "%s", line.c_str());
   };
   const double tag = panel_u_of_pixels(p, text_width("2") + layout_px(6));
-  for (const auto& [number, name, colour] : {std::tuple{"1", &s.first_name, first_colour},
-                                             std::tuple{"2", &s.second_name, second_colour}}) {
+  for (const auto& [number, name, colour] :
+       {std::tuple{"1", &s.first_name, first_colour}, std::tuple{"2", &s.second_name, second_colour}}) {
     if (k >= most) break;
     set_colour(colour);
     panel_printf(p, u, lines.v(k), "%s", number);
@@ -274,12 +275,9 @@ void draw_plots(CompareScreen& s) {
 }
 
 constexpr KeyLine compare_keys[] = {
-    {"B", "basis: by setting / by cut-off"},
-    {"P", "the plots / the rows"},
-    {"PgUp  PgDn", "scroll the rows"},
-    {"<  >", "scroll the columns"},
-    {"C", "compare with another engine"},
-    {"Esc  M", "back to the notching table"},
+    {"B", "basis: by setting / by cut-off"}, {"P", "the plots / the rows"},
+    {"PgUp  PgDn", "scroll the rows"},       {"<  >", "scroll the columns"},
+    {"C", "compare with another engine"},    {"Esc  M", "back to the notching table"},
 };
 
 void draw_comparison(CompareScreen& s) {

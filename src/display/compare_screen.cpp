@@ -171,7 +171,7 @@ CompareKeyAction compare_screen_key(CompareScreen& s, int key, int scan) {
           return CompareKeyAction::redraw;
         }
         action = scroll_table_rows(s.scroll, count, scan == scan_page_down ? 1 : -1) ? CompareKeyAction::redraw
-                                                                                      : CompareKeyAction::none;
+                                                                                     : CompareKeyAction::none;
       }
       break;
     case '<':
@@ -213,7 +213,8 @@ std::string compared_gear_failure(const CompareScreen& s, int engine) {
   std::snprintf(deg, sizeof deg, "%.1f", s.equal_lead_deg);
   switch (trial.stop) {
     case TrialStop::mid_gear:
-      return "the gear of \"" + name + "\" cannot be assembled at mid-gear: " + assembly_fault_text(trial.mid_gear_fault);
+      return "the gear of \"" + name +
+             "\" cannot be assembled at mid-gear: " + assembly_fault_text(trial.mid_gear_fault);
     case TrialStop::equal_leads:
       return "the gear of \"" + name + "\" cannot be assembled at the equal-lead setting " + deg +
              " deg: it locks at crank angle " + std::to_string(trial.reference_lock.crank_angle_deg) + " deg (" +

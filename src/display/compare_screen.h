@@ -53,9 +53,9 @@ struct CompareScreen {
   // record file could not be read.
   std::vector<EngineRecord> stored;
   std::string read_failure;
-  int picked = 0;          // in stored
-  int first_listed = 0;    // the first name shown
-  int visible_names = 1;   // how many fit, found when drawn
+  int picked = 0;         // in stored
+  int first_listed = 0;   // the first name shown
+  int visible_names = 1;  // how many fit, found when drawn
 
   CompareStage stage = CompareStage::pick;
   std::string second_name;

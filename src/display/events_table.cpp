@@ -111,11 +111,11 @@ std::optional<double> over_travel_of(const FigureColumn& c, const NotchingRow& r
 
 struct Placement {
   const Panel* panel = nullptr;
-  double stretch = 1;  // layout pixels to panel pixels beyond the letters' scale
+  double stretch = 1;                                         // layout pixels to panel pixels beyond the letters' scale
   double tag_right = 0, target_right = 0, setting_right = 0;  // px at 640, right edges
-  double figures_left = 0;                                     // px at 640
-  int first = 0, count = 0;                                    // figure columns shown
-  std::array<double, table_figure_columns> left{}, right{};    // of those shown, px at 640
+  double figures_left = 0;                                    // px at 640
+  int first = 0, count = 0;                                   // figure columns shown
+  std::array<double, table_figure_columns> left{}, right{};   // of those shown, px at 640
 
   double u(double px) const { return panel_u_of_pixels(*panel, layout_px(px * stretch)); }
 };
@@ -173,7 +173,8 @@ Placement place_columns(const Panel& p, const TableSpec& spec, TableScroll& scro
   return at;
 }
 
-// The first of the words that fits du of the panel; empty when none does.
+// The first of the words that fits du of the panel; when none does, the
+// last cut short where it fits, "..." after it (empty when not even that).
 std::string fitting(const Panel& p, const std::vector<std::string>& words, double du) {
   for (const std::string& w : words)
     if (panel_u_of_pixels(p, text_width(w.c_str())) <= du) return w;
@@ -188,6 +189,7 @@ std::string fitting(const Panel& p, const std::vector<std::string>& words, doubl
   return "";
 }
 
+// A heading: the first of its words that fits, or none.
 std::string fitting(const Panel& p, const Words& words, double du) {
   std::vector<std::string> list;
   for (const char* w : words)
@@ -227,14 +229,14 @@ void draw_headings(const Panel& p, const Placement& at, const TableSpec& spec, c
   auto column = [](int k) -> const FigureColumn& { return figure_columns[static_cast<size_t>(k)]; };
   runs([&](int a, int b) { return column(a).group == column(b).group; },
        [&](int k, double left, double right) {
-         const std::string w = fitting(p, group_words[static_cast<size_t>(column(k).group)],
-                                       right - left - panel_u_of_pixels(p, gap));
+         const std::string w =
+             fitting(p, group_words[static_cast<size_t>(column(k).group)], right - left - panel_u_of_pixels(p, gap));
          if (!w.empty()) text_centred(p, (left + right) / 2, v1, w.c_str());
        });
   runs([&](int a, int b) { return column(a).group == column(b).group && column(a).unit == column(b).unit; },
        [&](int k, double left, double right) {
-         const std::string w = fitting(p, unit_words[static_cast<size_t>(column(k).unit)],
-                                       right - left - panel_u_of_pixels(p, gap));
+         const std::string w =
+             fitting(p, unit_words[static_cast<size_t>(column(k).unit)], right - left - panel_u_of_pixels(p, gap));
          if (!w.empty()) text_centred(p, (left + right) / 2, v2, w.c_str());
        });
   for (int k = at.first; k < end; ++k)
@@ -444,7 +446,8 @@ void draw_events_table(const Panel& p, const TableSpec& spec, TableScroll& scrol
     scroll.visible_rows = fit_rows(status_lines);
   }
   clamp_table_rows(scroll, count);
-  if (count > scroll.visible_rows) status = lay_out(p, pieces, counts(scroll.first_row, scroll.visible_rows, true), status_lines);
+  if (count > scroll.visible_rows)
+    status = lay_out(p, pieces, counts(scroll.first_row, scroll.visible_rows, true), status_lines);
 
   auto row_v = [&](int j) { return rows_top - j * text.pitch; };
   // The lines between the sections first: a marked row's band and a
@@ -582,7 +585,8 @@ TableLine target_line(const CutOffRow& r, int engine) {
 
 void cut_off_lines(const CutOffSettings& settings, std::vector<TableLine>& lines) {
   lines.clear();
-  for (const auto& [direction, rows] : {std::pair{int16_t{1}, &settings.forward}, std::pair{int16_t{-1}, &settings.back}}) {
+  for (const auto& [direction, rows] :
+       {std::pair{int16_t{1}, &settings.forward}, std::pair{int16_t{-1}, &settings.back}}) {
     TableLine title;
     title.title = true;
     title.words = {cut_off_gear_title(settings.range, direction), direction > 0 ? "Forward gear" : "Back gear"};

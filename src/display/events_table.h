@@ -54,7 +54,7 @@ struct TableScroll {
 // A piece of the lines under the rows, in its colour.
 struct StatusPiece {
   std::string text;
-  int16_t colour = 1;       // blue
+  int16_t colour = 1;        // blue
   bool starts_line = false;  // on a line of its own, never after another piece
 };
 

@@ -58,7 +58,8 @@ std::string trimmed(const std::string& s) {
 std::vector<std::vector<std::string>> lines_in(const std::vector<TextInk>& page, Box box) {
   std::map<int, std::vector<std::pair<int, std::string>>> by_row;
   for (const TextInk& t : page)
-    if (t.x >= box.left && t.x <= box.right && t.y >= box.top && t.y <= box.bottom) by_row[t.y].push_back({t.x, t.text});
+    if (t.x >= box.left && t.x <= box.right && t.y >= box.top && t.y <= box.bottom)
+      by_row[t.y].push_back({t.x, t.text});
   std::vector<std::vector<std::string>> out;
   for (auto& [y, texts] : by_row) {
     std::sort(texts.begin(), texts.end());
@@ -147,8 +148,8 @@ class CompareScreenFlow : public InProcessFlow {
     // gear as the program holds it, so the record is that gear exactly.
     GearModel loco = sample_gears::model_locomotive();
     loco.rocker_type = 1;
-    write_file(data_file_name, record_bytes({make_record(loco_name, loco),
-                                             make_record(express_name, sample_gears::full_size())}));
+    write_file(data_file_name,
+               record_bytes({make_record(loco_name, loco), make_record(express_name, sample_gears::full_size())}));
   }
 
   // The screen's texts on every page of its rows, and --compare's.
