@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/display_text.h"
+#include "display/figure_text.h"
 #include "display/notching_drawing.h"
 #include "display/notching_plots.h"
 #include "graphics/device.h"
@@ -154,14 +155,20 @@ void draw_dimensions(CompareScreen& s) {
     text_right(p, at(first_right_px), v, compared_value_text(i, dimension_value(s.first_gear, i)).c_str());
     text_right(p, at(second_right_px), v, compared_value_text(i, dimension_value(s.second_gear, i)).c_str());
   }
-  const double a = degrees_from_radians(s.comparison.gears[0].trial.input.mid_gear_angle);
-  const double b = degrees_from_radians(s.comparison.gears[1].trial.input.mid_gear_angle);
+  // A gear that cannot be set at mid-gear has no mid-gear: a dash, never
+  // the angle its trial was left at.
+  auto mid_gear = [&](size_t e) -> std::optional<double> {
+    const GearTrial& t = s.comparison.gears[e].trial;
+    if (t.stop == TrialStop::mid_gear) return std::nullopt;
+    return degrees_from_radians(t.input.mid_gear_angle);
+  };
+  const std::optional<double> a = mid_gear(0), b = mid_gear(1);
   const double v = lines.v(dimension_count + 1);
   set_colour(a != b ? red : blue);
   if (a != b) panel_printf(p, at(mark_px), v, "*");
   panel_printf(p, at(name_left_px), v, "Mid-gear, deg");
-  text_right(p, at(first_right_px), v, format("%.3f", a).c_str());
-  text_right(p, at(second_right_px), v, format("%.3f", b).c_str());
+  text_right(p, at(first_right_px), v, format_figure("%.3f", a).c_str());
+  text_right(p, at(second_right_px), v, format_figure("%.3f", b).c_str());
   set_colour(blue);
 }
 
@@ -260,7 +267,7 @@ void draw_rows(CompareScreen& s) {
   spec.status.push_back({"2 " + s.second_name, second_colour});
   for (int e = 0; e < 2; ++e) {
     const std::string failure = compared_gear_failure(s, e);
-    if (!failure.empty()) spec.status.push_back({"No figures: " + failure, red, true});
+    if (!failure.empty()) spec.status.push_back({"Engine " + std::to_string(e + 1) + ": " + failure, red, true});
   }
   draw_events_table(p, spec, s.scroll);
 }

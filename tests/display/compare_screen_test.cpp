@@ -143,7 +143,8 @@ TEST_F(CompareScreenTest, ARecordFileThatCannotBeReadIsSaidAndNothingIsCompared)
 }
 
 // A stored gear that cannot be set at mid-gear has no figures: its lines
-// and the line under them say why, in --compare's words.
+// and the line under them say why, in --compare's words, and it shows no
+// mid-gear.
 TEST_F(CompareScreenTest, AGearThatCannotBeSetSaysWhy) {
   store({named("Broken", 0.5)});
   CompareScreen s(1);
@@ -159,6 +160,20 @@ TEST_F(CompareScreenTest, AGearThatCannotBeSetSaysWhy) {
       EXPECT_EQ(line.words.front(), why);
     }
   }
+  // Its mid-gear is a dash, not the angle its trial was left at.
+  start_screen("");
+  record_text_ink(true);
+  draw_compare_screen(s);
+  const PixelRect dims = panel_rect(s.dims_panel);
+  std::vector<std::string> mid_gear_line;
+  int y = -1;
+  for (const TextInk& t : recorded_text_ink()) {
+    if (t.text == "Mid-gear, deg") y = t.y;
+    if (y >= 0 && t.y == y && dims.contains(t.x, t.y)) mid_gear_line.push_back(t.text);
+  }
+  record_text_ink(false);
+  ASSERT_FALSE(mid_gear_line.empty());
+  EXPECT_EQ(mid_gear_line.back(), "-");
 }
 
 }  // namespace
