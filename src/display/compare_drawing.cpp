@@ -259,17 +259,17 @@ void draw_merit(CompareScreen& s) {
 void draw_rows(CompareScreen& s) {
   Panel& p = s.table_panel;
   draw_panel(p, 0.39, 0.01, 0.59, 0.755, blue, white);
-  TableSpec spec;
-  spec.lines = &s.lines;
-  spec.by_cut_off = s.basis == ComparisonBasis::cut_off;
-  spec.engine_tags = true;
-  spec.status.push_back({"1 " + s.first_name, first_colour});
-  spec.status.push_back({"2 " + s.second_name, second_colour});
+  TableContent content;
+  content.lines = &s.lines;
+  content.by_cut_off = s.basis == ComparisonBasis::cut_off;
+  content.engine_tags = true;
+  content.status.push_back({"1 " + s.first_name, first_colour});
+  content.status.push_back({"2 " + s.second_name, second_colour});
   for (int e = 0; e < 2; ++e) {
     const std::string failure = compared_gear_failure(s, e);
-    if (!failure.empty()) spec.status.push_back({"Engine " + std::to_string(e + 1) + ": " + failure, red, true});
+    if (!failure.empty()) content.status.push_back({"Engine " + std::to_string(e + 1) + ": " + failure, red, true});
   }
-  draw_events_table(p, spec, s.scroll);
+  draw_events_table(p, content, s.scroll);
 }
 
 void draw_plots(CompareScreen& s) {

@@ -127,12 +127,12 @@ double panel_width_px(const Panel& p) {
   return one > 0 && width > 0 ? width / one : 0;
 }
 
-Placement place_columns(const Panel& p, const TableSpec& spec, TableScroll& scroll) {
+Placement place_columns(const Panel& p, const TableContent& content, TableScroll& scroll) {
   Placement at;
   at.panel = &p;
   double fixed = 0;
-  if (spec.engine_tags) at.tag_right = fixed += tag_width_px;
-  if (spec.by_cut_off) at.target_right = fixed += target_width_px;
+  if (content.engine_tags) at.tag_right = fixed += tag_width_px;
+  if (content.by_cut_off) at.target_right = fixed += target_width_px;
   at.setting_right = fixed += setting_width_px;
 
   const double room = panel_width_px(p);
@@ -201,16 +201,16 @@ std::string fitting(const Panel& p, const Words& words, double du) {
 
 // --- headings ----------------------------------------------------------------------------------
 
-void draw_headings(const Panel& p, const Placement& at, const TableSpec& spec, const TextLines& lines) {
+void draw_headings(const Panel& p, const Placement& at, const TableContent& content, const TextLines& lines) {
   const double v1 = lines.v(0), v2 = lines.v(1), v3 = lines.v(2);
   auto right_of = [&](double right_px) { return at.u(right_px - fixed_pad_px); };
-  if (spec.by_cut_off) {
+  if (content.by_cut_off) {
     text_right(p, right_of(at.target_right), v1, "Mean");
     text_right(p, right_of(at.target_right), v2, "cut-off");
     text_right(p, right_of(at.target_right), v3, "%");
   }
   text_right(p, right_of(at.setting_right), v1, "Setting");
-  if (spec.by_cut_off) text_right(p, right_of(at.setting_right), v2, "found");
+  if (content.by_cut_off) text_right(p, right_of(at.setting_right), v2, "found");
   text_right(p, right_of(at.setting_right), v3, "deg");
 
   const int end = at.first + at.count;
@@ -328,7 +328,7 @@ void draw_words(const Panel& p, const std::vector<std::string>& words, double u,
   if (!w.empty()) panel_printf(p, u, v, "%s", w.c_str());
 }
 
-void draw_line(const Panel& p, const Placement& at, const TableSpec& spec, const TableLine& line, double v,
+void draw_line(const Panel& p, const Placement& at, const TableContent& content, const TableLine& line, double v,
                double pitch) {
   const int16_t own = line.engine == 2 ? int16_t{magenta} : int16_t{blue};
   const double figures_u = at.u(at.figures_left);
@@ -349,14 +349,14 @@ void draw_line(const Panel& p, const Placement& at, const TableSpec& spec, const
   }
   const bool locked = !line.row || !line.row->assembled();
   set_colour(locked ? int16_t{red} : own);
-  if (spec.engine_tags && line.engine > 0) {
+  if (content.engine_tags && line.engine > 0) {
     set_colour(own);
     char tag[4];
     std::snprintf(tag, sizeof tag, "%d", line.engine);
     text_right(p, right_of(at.tag_right), v, tag);
     set_colour(locked ? int16_t{red} : own);
   }
-  if (spec.by_cut_off) figure_right_text(p, right_of(at.target_right), v, "%.0f", line.target_pct);
+  if (content.by_cut_off) figure_right_text(p, right_of(at.target_right), v, "%.0f", line.target_pct);
   figure_right_text(p, right_of(at.setting_right), v, "%.1f",
                     line.row ? std::optional<double>(line.row->setting.angle_deg) : std::nullopt);
   if (locked) {
@@ -382,14 +382,14 @@ void draw_line(const Panel& p, const Placement& at, const TableSpec& spec, const
 
 }  // namespace
 
-void draw_events_table(const Panel& p, const TableSpec& spec, TableScroll& scroll) {
+void draw_events_table(const Panel& p, const TableContent& content, TableScroll& scroll) {
   static const std::vector<TableLine> none;
-  const std::vector<TableLine>& lines = spec.lines != nullptr ? *spec.lines : none;
+  const std::vector<TableLine>& lines = content.lines != nullptr ? *content.lines : none;
   const int count = static_cast<int>(lines.size());
   const int16_t colour = get_colour();
   const TextLines text = text_lines(p, line_gap_px);
-  const Placement at = place_columns(p, spec, scroll);
-  draw_headings(p, at, spec, text);
+  const Placement at = place_columns(p, content, scroll);
+  draw_headings(p, at, content, text);
 
   // The rows begin a little below the rule; the lines under them sit high
   // enough for their descenders (half a letter's height below the last)
@@ -399,11 +399,11 @@ void draw_events_table(const Panel& p, const TableSpec& spec, TableScroll& scrol
   const double descending = panel_rows > 0 ? (1.5 * text_height("H") + layout_px(2)) / panel_rows : 0;
   const double bottom_v = std::max(text.pitch * 1.1, descending);
 
-  std::vector<StatusPiece> pieces = spec.status;
+  std::vector<StatusPiece> pieces = content.status;
   pieces.push_back({table_units_legend, blue, true});
   pieces.push_back({table_over_travel_legend, blue});
   pieces.push_back({table_negative_lead_legend, red});
-  std::vector<StatusPiece> short_pieces = spec.status;
+  std::vector<StatusPiece> short_pieces = content.status;
   short_pieces.push_back({table_units_legend_short, blue, true});
   short_pieces.push_back({table_over_travel_legend_short, blue});
   short_pieces.push_back({table_negative_lead_legend_short, red});
@@ -462,7 +462,7 @@ void draw_events_table(const Panel& p, const TableSpec& spec, TableScroll& scrol
   }
   const int last = std::min(count, scroll.first_row + scroll.visible_rows);
   for (int k = scroll.first_row; k < last; ++k)
-    draw_line(p, at, spec, lines[static_cast<size_t>(k)], row_v(k - scroll.first_row), text.pitch);
+    draw_line(p, at, content, lines[static_cast<size_t>(k)], row_v(k - scroll.first_row), text.pitch);
 
   for (const PlacedText& t : status) {
     set_colour(t.colour);

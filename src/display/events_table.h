@@ -58,7 +58,7 @@ struct StatusPiece {
   bool starts_line = false;  // on a line of its own, never after another piece
 };
 
-struct TableSpec {
+struct TableContent {
   const std::vector<TableLine>* lines = nullptr;
   bool by_cut_off = false;   // a column of the target before the setting
   bool engine_tags = false;  // a column of the engine first
@@ -83,7 +83,7 @@ constexpr const char* table_negative_lead_legend_short = "red lead: negative";
 // The table in p, which the caller has drawn: headings, the rows that fit
 // from scroll's first, the lines under them. scroll's visible counts are
 // set and its first row and column held within the table.
-void draw_events_table(const Panel& p, const TableSpec& spec, TableScroll& scroll);
+void draw_events_table(const Panel& p, const TableContent& content, TableScroll& scroll);
 
 // Keys: the rows a page up (-1) or down (+1), the columns a page left or
 // right; true when the table moved.

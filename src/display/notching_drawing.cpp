@@ -59,22 +59,22 @@ void draw_table(NotchingScreen& s) {
   Panel& p = s.table_panel;
   draw_panel(p, 0.02, 0.5, 0.96, 0.42, blue, white);
   const double pass_deg = degrees_from_radians(s.pass_angle_rad.value_or(0));
-  TableSpec spec;
-  spec.lines = &s.lines;
+  TableContent content;
+  content.lines = &s.lines;
   if (s.basis == ComparisonBasis::cut_off) {
-    spec.by_cut_off = true;
+    content.by_cut_off = true;
     char text[panel_text_buffer];
     std::snprintf(text, sizeof text, cut_off_range_format, cut_off_tolerance_pct, s.range.from_deg, s.range.to_deg);
-    spec.status.push_back({text, blue});
+    content.status.push_back({text, blue});
     std::snprintf(text, sizeof text, cut_off_pass_format, pass_deg, s.equal_lead_deg);
-    spec.status.push_back({text, blue});
+    content.status.push_back({text, blue});
   } else {
     char text[panel_text_buffer];
     std::snprintf(text, sizeof text, range_format, s.range.from_deg, s.range.to_deg, s.range.step_deg, pass_deg,
                   s.equal_lead_deg);
-    spec.status.push_back({text, blue});
+    content.status.push_back({text, blue});
   }
-  draw_events_table(p, spec, s.scroll);
+  draw_events_table(p, content, s.scroll);
 }
 
 void draw_merit(NotchingScreen& s) {

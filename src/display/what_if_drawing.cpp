@@ -143,26 +143,26 @@ void draw_table(WhatIfScreen& s) {
   NotchingScreen& t = s.table;
   draw_panel(p, 0.39, 0.505, 0.59, 0.415, blue, white);
   const double pass_deg = degrees_from_radians(t.pass_angle_rad.value_or(0));
-  TableSpec spec;
-  spec.lines = &t.lines;
+  TableContent content;
+  content.lines = &t.lines;
   char text[panel_text_buffer];
   switch (s.trial.stop) {
     case TrialStop::none:
       std::snprintf(text, sizeof text, range_format, t.range.from_deg, t.range.to_deg, t.range.step_deg, pass_deg,
                     t.equal_lead_deg);
-      spec.status.push_back({text, blue});
+      content.status.push_back({text, blue});
       break;
     case TrialStop::mid_gear:
       std::snprintf(text, sizeof text, mid_gear_status, short_fault_text(s.trial.mid_gear_fault));
-      spec.status.push_back({text, red});
+      content.status.push_back({text, red});
       break;
     case TrialStop::equal_leads:
       std::snprintf(text, sizeof text, reference_status, t.equal_lead_deg, s.trial.reference_lock.crank_angle_deg);
-      spec.status.push_back({text, red});
+      content.status.push_back({text, red});
       break;
   }
-  if (s.hint) spec.status.push_back({hint_prefix + s.hint->sentence, magenta});
-  draw_events_table(p, spec, t.scroll);
+  if (s.hint) content.status.push_back({hint_prefix + s.hint->sentence, magenta});
+  draw_events_table(p, content, t.scroll);
 }
 
 // The figures of merit say something of every setting: with a setting that
