@@ -67,6 +67,14 @@ keep animation;      press M
 press 7                                     # the notching table
 keep notching;       press V                # the valve diagrams
 keep diagrams;       press $'\x1b'          # Esc: back to the notching table
+press B                                     # the basis by cut-off
+keep notching-by-cut-off; press B           # back to the basis by setting
+press C                                     # the compare screen's pick, at Express18x26mm
+extended P; extended P                      # down twice: Slide3half
+keep compare-pick;   enter                  # compared with the pass's engine
+keep compare;        press P                # the plots of both gears
+press B                                     # by cut-off: the cut-off differences of both
+keep compare-plots;  press M                # back to the notching table
 press W                                     # the what-if screen
 press 9;  enter                             # the hanger
 extended M; extended M                      # two steps longer (the Right arrow)

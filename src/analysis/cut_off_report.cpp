@@ -50,6 +50,10 @@ std::string back_title(const NotchingRange& r) {
 
 }  // namespace
 
+std::string cut_off_gear_title(const NotchingRange& range, int16_t direction) {
+  return direction > 0 ? forward_title(range) : back_title(range);
+}
+
 const char* const cut_off_csv_columns = "target_cut_off_pct,gear,found,not_found_reason,mean_cut_off_pct";
 
 std::string cut_off_csv_header() { return std::string(cut_off_csv_columns) + "," + notching_csv_header; }

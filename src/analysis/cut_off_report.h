@@ -39,5 +39,10 @@ struct CutOffTextLines {
 };
 CutOffTextLines cut_off_text_lines(const CutOffSettings& settings, const FiguresOfMerit& merit);
 
+// A gear's title for the range searched: "Forward gear: settings 0.0 to
+// 25.0 deg" (direction +1), "Back gear: settings below 0.0 down to -25.0
+// deg" (-1), or that the range holds no setting of it.
+std::string cut_off_gear_title(const NotchingRange& range, int16_t direction);
+
 // The headings, each gear's title and rows, an empty line, the figures.
 std::string cut_off_text(const CutOffSettings& settings, const FiguresOfMerit& merit);

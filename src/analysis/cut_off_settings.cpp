@@ -266,8 +266,11 @@ void find_cut_off_settings(const NotchingRowBatch& evaluate, const NotchingRange
   place_targets(back, range, back_scan, out.back, searches);
 
   // Every search takes one step per batch; the batch is the probes of all
-  // the searches still going.
+  // the searches still going. Their rows go to a vector of their own: the
+  // scan's rows are kept below, and the spans over them must not see
+  // another batch written in their place.
   std::vector<NotchingSetting> probes;
+  std::vector<NotchingRow> probe_rows;
   std::vector<Search*> asking;
   for (;;) {
     probes.clear();
@@ -279,8 +282,8 @@ void find_cut_off_settings(const NotchingRowBatch& evaluate, const NotchingRange
       asking.push_back(&s);
     }
     if (probes.empty()) break;
-    evaluate(probes, rows);
-    for (size_t k = 0; k < asking.size(); ++k) asking[k]->take(rows[k], asking[k]->out->target_pct);
+    evaluate(probes, probe_rows);
+    for (size_t k = 0; k < asking.size(); ++k) asking[k]->take(probe_rows[k], asking[k]->out->target_pct);
   }
 
   // The promise, checked on what is handed back rather than trusted.

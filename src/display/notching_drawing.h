@@ -1,8 +1,7 @@
-// Drawing the notching screen, and the pieces of it the plots and the
-// what-if screen (which shows the same table) share: a figure by its right
-// edge, the title bar, the pass's row marked, the rows that fit a table and
-// the figures of merit in words. The layout of text in a panel itself is
-// the panels' (panels/panel_layout.h).
+// Drawing the notching screen, and the pieces of it the other screens
+// share: a figure by its right edge, the title bar, the pass's row marked
+// and the figures of merit in words. The table itself is events_table.h's;
+// the layout of text in a panel, the panels' (panels/panel_layout.h).
 #pragma once
 
 #include <optional>
@@ -17,8 +16,8 @@
 void draw_notching_screen(NotchingScreen& screen);
 
 // The table's panel at its place: the headings, the rows from the first
-// row shown as many as fit (screen.visible_rows is found here), and the
-// line of the range under them; the pass's row marked when there is one.
+// row shown as many as fit (found here), and the lines under them; the
+// pass's row marked when there is one. The report's pages draw it so.
 void draw_notching_table(NotchingScreen& screen, const PanelPlace& at);
 // The figures of merit's panel at its place.
 void draw_notching_merit(NotchingScreen& screen, const PanelPlace& at);
@@ -38,13 +37,6 @@ void draw_title_bar(Panel& p, const char* format, const std::string& engine_name
 
 // The pass's row: a cyan band from u across du and the ">" at u, in blue.
 void mark_pass_row(const Panel& p, double u, double du, double v, double pitch);
-
-// How many rows of the table fit from rows_top down to the last line at
-// status_v, lines pitch apart (at least 1); the first row shown is then
-// kept where a full last page begins at the latest.
-void fit_table_rows(NotchingScreen& screen, double rows_top, double status_v, double pitch);
-// "Rows 12-22 of 101" for the rows shown.
-std::string shown_rows_text(const NotchingScreen& screen);
 
 // The figures of merit as they are written beside their labels, a dash
 // for each that could not be found.

@@ -35,8 +35,14 @@ bool try_range(NotchingScreen& screen, NotchingRange range) {
   return true;
 }
 
-int last_first_row(const NotchingScreen& screen) {
-  return std::max(0, static_cast<int>(screen.rows.size()) - std::max(1, screen.visible_rows));
+// The rows found, ordered by their settings: back gear from the setting
+// farthest from mid-gear in, then forward gear outward.
+std::vector<NotchingRow> rows_by_setting(const CutOffSettings& s) {
+  std::vector<NotchingRow> rows = found_rows(s);
+  std::stable_sort(rows.begin(), rows.end(), [](const NotchingRow& a, const NotchingRow& b) {
+    return a.setting.angle_deg < b.setting.angle_deg;
+  });
+  return rows;
 }
 
 }  // namespace
@@ -49,33 +55,57 @@ void start_notching_screen(NotchingScreen& screen, const PassView& pass) {
   screen.pass_angle_rad = pass.solution.lifting_arm_angle;
   screen.equal_lead_deg = pass.equal_lead_arm_angle;
   screen.range = NotchingRange{};
-  screen.first_row = 0;
+  screen.basis = ComparisonBasis::setting;
+  screen.scroll = TableScroll{};
 }
 
 void recompute_notching_screen(NotchingScreen& screen) {
+  if (screen.basis == ComparisonBasis::cut_off) {
+    screen.settings.clear();
+    compute_cut_off_settings(screen.input, screen.range, screen.workspace, screen.cut_off);
+    screen.difference = cut_off_difference_curve(screen.cut_off);
+    screen.merit = cut_off_figures_of_merit(screen.cut_off);
+    screen.rows = rows_by_setting(screen.cut_off);
+    cut_off_lines(screen.cut_off, screen.lines);
+    clamp_first_row(screen);
+    return;
+  }
   notching_settings(screen.range, screen.pass_angle_rad, screen.settings);
   compute_notching_table(screen.input, screen.settings, screen.workspace, screen.rows);
   screen.merit = figures_of_merit(screen.rows);
+  screen.cut_off = CutOffSettings{};
+  screen.difference = CutOffDifferenceCurve{};
+  make_notching_lines(screen);
+}
+
+void make_notching_lines(NotchingScreen& screen) {
+  screen.lines.clear();
+  screen.lines.reserve(screen.rows.size());
+  for (const NotchingRow& row : screen.rows) screen.lines.push_back(row_line(row));
   clamp_first_row(screen);
 }
 
 void clamp_first_row(NotchingScreen& screen) {
-  screen.first_row = std::clamp(screen.first_row, 0, last_first_row(screen));
+  clamp_table_rows(screen.scroll, static_cast<int>(screen.lines.size()));
 }
 
 NotchingKeyAction notching_screen_key(NotchingScreen& screen, int key, int scan) {
   if (key == key_extended) {
-    const int page = std::max(1, screen.visible_rows);
-    int first = screen.first_row;
-    if (scan == scan_page_down) first = std::min(first + page, last_first_row(screen));
-    if (scan == scan_page_up) first = std::max(first - page, 0);
-    if (first == screen.first_row) return NotchingKeyAction::none;
-    screen.first_row = first;
-    return NotchingKeyAction::redraw;
+    const int count = static_cast<int>(screen.lines.size());
+    bool moved = false;
+    if (scan == scan_page_down) moved = scroll_table_rows(screen.scroll, count, +1);
+    if (scan == scan_page_up) moved = scroll_table_rows(screen.scroll, count, -1);
+    return moved ? NotchingKeyAction::redraw : NotchingKeyAction::none;
   }
   if (key == 'M' || key == 'm' || key == key_escape) return NotchingKeyAction::leave;
   if (key == 'W' || key == 'w') return NotchingKeyAction::what_if;
   if (key == 'V' || key == 'v') return NotchingKeyAction::diagrams;
+  if (key == 'C' || key == 'c') return NotchingKeyAction::compare;
+  if (key == 'B' || key == 'b') {
+    screen.basis = screen.basis == ComparisonBasis::setting ? ComparisonBasis::cut_off : ComparisonBasis::setting;
+    screen.scroll.first_row = 0;
+    return NotchingKeyAction::recompute;
+  }
 
   NotchingRange r = screen.range;
   switch (key) {

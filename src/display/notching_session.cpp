@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "display/compare_drawing.h"
+#include "display/compare_screen.h"
 #include "display/diagrams_drawing.h"
 #include "display/diagrams_screen.h"
 #include "display/notching_drawing.h"
@@ -40,6 +42,12 @@ std::optional<GearModel> show_notching_table(const PassView& pass) {
       DiagramsScreen diagrams;
       start_diagrams_screen(diagrams, screen);
       run_diagrams_screen(diagrams);
+    }
+    if (action == NotchingKeyAction::compare) {
+      // The other engine is picked on the compare screen itself.
+      CompareScreen compare;
+      start_compare_screen(compare, screen);
+      run_compare_screen(compare);
     }
     if (action == NotchingKeyAction::recompute) recompute_notching_screen(screen);
     draw = action != NotchingKeyAction::none;
@@ -89,6 +97,18 @@ std::optional<GearModel> run_what_if_screen(WhatIfScreen& s) {
 #endif
     if (action == WhatIfKeyAction::recompute) recompute_what_if_screen(s);
     draw = action != WhatIfKeyAction::none;
+  }
+}
+
+void run_compare_screen(CompareScreen& s) {
+  bool draw = true;
+  for (;;) {
+    if (draw) draw_compare_screen(s);
+    const Keystroke keystroke = read_keystroke();
+    const CompareKeyAction action = compare_screen_key(s, keystroke.code, keystroke.scan);
+    if (action == CompareKeyAction::leave) return;
+    if (action == CompareKeyAction::recompute) recompute_compare_screen(s);
+    draw = action != CompareKeyAction::none;
   }
 }
 

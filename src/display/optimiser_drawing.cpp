@@ -17,6 +17,7 @@
 
 #include "analysis/figures_of_merit.h"
 #include "display/display_text.h"
+#include "display/events_table.h"
 #include "display/figure_text.h"
 #include "display/notching_drawing.h"
 #include "display/what_if_dimensions.h"
@@ -365,6 +366,7 @@ void draw_keys(OptimiserScreen& s) {
       panel_printf(p, 0.02, lines.v(static_cast<int>(k)), "%s", keys[k].keys);
       panel_printf(p, 0.13, lines.v(static_cast<int>(k)), "%s", keys[k].what);
     }
+    text_right(p, 0.98, lines.v(1), table_units_legend);
     if (s.result) {
       const int count = static_cast<int>(s.result->before.rows.size());
       char text[panel_text_buffer];
@@ -383,6 +385,7 @@ void draw_keys(OptimiserScreen& s) {
   }
   panel_printf(p, 0.70, lines.v(0), "%s", back_key.keys);
   panel_printf(p, 0.80, lines.v(0), "%s", back_key.what);
+  panel_printf(p, 0.70, lines.v(2), "%s", table_units_legend);
 }
 
 // --- the result: figures and constraints before and after --------------------------------------

@@ -173,3 +173,18 @@ void draw_guide(const Panel& p, const PlotArea& a, double y, const char* text) {
   const double lift = rows > 0 ? (text_height(text) + layout_px(1)) / rows : 0;
   text_right(p, a.u1 - panel_u_of_pixels(p, layout_px(2)), std::min(v + lift, a.v1), text);
 }
+
+void draw_upright_guide(const Panel& p, const PlotArea& a, double x, const char* text) {
+  const double u = a.u(x);
+  set_line_style(dotted_line, 1, norm_width);
+  panel_move_to(p, u, a.v0);
+  panel_line_to(p, u, a.v1);
+  set_line_style(solid_line, 1, norm_width);
+  if (text == nullptr || *text == '\0') return;
+  const double gap = panel_u_of_pixels(p, layout_px(2));
+  const double width = panel_u_of_pixels(p, text_width(text));
+  const double left = u + gap + width <= a.u1 ? u + gap : std::max(a.u0, u - gap - width);
+  const double rows = static_cast<double>(screen_max_y()) * p.height;
+  const double below = rows > 0 ? layout_px(1) / rows : 0;
+  panel_printf(p, left, a.v1 - below, "%s", text);
+}

@@ -69,3 +69,7 @@ void draw_plot_axes(const Panel& p, const PlotArea& area, int16_t grid_colour, c
 // A dotted line across the area at figure y, labelled at its right end
 // (inside the area) with text, in the colour in force.
 void draw_guide(const Panel& p, const PlotArea& area, double y, const char* text);
+// A dotted line up the area at figure x, labelled at its top (inside the
+// area: right of the line, or left of it where the right has no room),
+// in the colour in force.
+void draw_upright_guide(const Panel& p, const PlotArea& area, double x, const char* text);

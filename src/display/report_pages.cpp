@@ -131,8 +131,11 @@ struct PagePlan {
 };
 
 constexpr PanelPlace table_place{0.02, 0.5, 0.96, 0.42};
-constexpr PanelPlace merit_place{0.02, 0.345, 0.6, 0.14};
-constexpr PanelPlace table_notes_place{0.63, 0.345, 0.35, 0.14};
+// As the notching screen places them: the figures of merit take six lines
+// and their title.
+constexpr PanelPlace merit_place{0.02, 0.295, 0.58, 0.195};
+constexpr PanelPlace table_notes_place{0.63, 0.295, 0.35, 0.195};
+constexpr PlotStrip plot_strip{0.02, 0.03, 0.96, 0.25, 0.03};
 constexpr PanelPlace later_table_place{0.02, 0.03, 0.96, 0.89};
 // The last page's table, under the title bar.
 PanelPlace last_table_place(double height) {
@@ -198,16 +201,16 @@ void table_page(ReportDocument& doc, PagePanels& panels, const PagePlan& plan, i
   NotchingScreen& t = *doc.table;
   begin_page(doc, panels, page, plan.count());
   if (page == 3) {
-    t.first_row = 0;
+    t.scroll.first_row = 0;
     draw_notching_table(t, table_place);
     draw_notching_merit(t, merit_place);
     notes(panels.notes, table_notes_place, table_notes);
-    draw_notching_plots(t);
+    draw_notching_plots(t, plot_strip);
     return;
   }
   // The rows after page 3's, a page at a time; the last page is full, as
   // the screen scrolls, so it may show again a few rows of the one before.
-  t.first_row = plan.table.first_page_rows + (page - 4) * plan.table.later_page_rows;
+  t.scroll.first_row = plan.table.first_page_rows + (page - 4) * plan.table.later_page_rows;
   const bool last = page == 2 + plan.table.pages;
   draw_notching_table(t, last ? last_table_place(plan.table.last_page_height) : later_table_place);
 }
@@ -233,9 +236,9 @@ void diagram_page(ReportDocument& doc, PagePanels& panels, const PagePlan& plan,
 int rows_fitting(ReportDocument& doc, const PanelPlace& at) {
   clear_device();
   set_normal_text();
-  doc.table->first_row = 0;
+  doc.table->scroll.first_row = 0;
   draw_notching_table(*doc.table, at);
-  return std::max(1, doc.table->visible_rows);
+  return std::max(1, doc.table->scroll.visible_rows);
 }
 
 }  // namespace
@@ -253,6 +256,7 @@ void make_report_document(ReportDocument& doc, const GearTrial& trial, std::vect
   t.range = doc.range;
   t.settings.clear();
   for (const NotchingRow& r : t.rows) t.settings.push_back(r.setting);
+  make_notching_lines(t);  // the lines the table draws, of these rows
 
   // The diagrams' settings with the equal-lead setting in the pass's place.
   NotchingScreen with_equal_leads(1);

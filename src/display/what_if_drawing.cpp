@@ -37,36 +37,14 @@ constexpr double name_left_px = 21;
 constexpr double value_right_px = 160;
 constexpr double was_right_px = 224;
 
-// --- the table ---------------------------------------------------------------
-// Columns by the right edge of their figures, in pixels of the panel at
-// 640 across (377 pixels). The figures of a full-size engine in
-// millimetres fit.
-constexpr double table_px = 377;
-struct Column {
-  double right_px;
-  const char* heading;
-  const char* format;
-};
-constexpr Column setting_column{32, "deg", "%.1f"};
-struct Group {
-  double left_px, right_px;
-  const char* heading;
-  std::array<Column, 2> columns;  // head end, crank end
-};
-constexpr std::array<Group, 3> groups{{
-    {36, 124, "Cut-off %", {{{78, "head", "%.2f"}, {118, "crank", "%.2f"}}}},
-    {124, 220, "Lead", {{{170, "head", "%.3f"}, {214, "crank", "%.3f"}}}},
-    {220, 316, "Port opening", {{{260, "head", "%.3f"}, {304, "crank", "%.3f"}}}},
-}};
-constexpr Column slip_column{364, "slip", "%.3f"};
-constexpr double lock_text_px = 42;
-
+// --- the table ---------------------------------------------------------------------------------
 constexpr const char* range_format = "Settings %.1f to %.1f, step %.1f;  > the pass %.1f, equal leads %.1f";
-constexpr const char* mid_gear_row = "cannot be set at mid-gear: %s";
-constexpr const char* lock_row = "locks at crank %d deg: %s";
 constexpr const char* mid_gear_status = "The changed gear cannot be set at mid-gear: %s";
 constexpr const char* reference_status =
     "No valve reference: at %.1f deg (equal leads) it locks at crank %d deg";
+constexpr const char* hint_prefix = "Hint: ";
+constexpr const char* faint_legend = "as it was";
+constexpr const char* faint_legend_short = "was";
 
 // --- figures of merit -------------------------------------------------------------
 constexpr const char* merit_unknown = "FIGURES OF MERIT:  -  the gear does not assemble everywhere";
@@ -75,7 +53,7 @@ constexpr const char* back_label = "Cut-off difference, back";
 constexpr const char* lead_label = "Lead";
 constexpr const char* slip_label = "Largest die slip";
 
-// --- keys ----------------------------------------------------------------------
+// --- keys ----------------------------------------------------------------------------------------
 struct KeyLine {
   const char* keys;
   const char* what;
@@ -91,34 +69,9 @@ constexpr std::array<KeyLine, 5> right_keys{{
     {"U  A", "undo last / every change"},
     {"K", "keep: make it the engine"},
     {"O", "optimise: search for a gear"},
-    {"PgUp PgDn", "scroll the rows"},
+    {"PgUp PgDn  < >", "scroll rows / columns"},
     {"Esc  M", "back, nothing kept"},
 }};
-
-// A fault said in the few words a table row has room for.
-const char* short_fault(AssemblyFault fault) {
-  switch (fault) {
-    case AssemblyFault::connecting_rod:
-      return "the connecting rod is too short";
-    case AssemblyFault::top_rod:
-      return "the top rod cannot reach the link";
-    case AssemblyFault::bottom_rod:
-      return "the bottom rod cannot reach the link";
-    case AssemblyFault::pin_spacing:
-      return "the pin spacing does not fit the link";
-    case AssemblyFault::lifting_pin:
-      return "the lifting pin is off the link";
-    case AssemblyFault::hanger:
-      return "the hanger cannot reach the arm";
-    case AssemblyFault::slot:
-      return "the slot misses the line of stroke";
-    case AssemblyFault::not_finite:
-      return "a value is not a finite number";
-    case AssemblyFault::none:
-      break;
-  }
-  return "it does not assemble";
-}
 
 std::string dimension_text(const GearModel& gear, int i) {
   char text[panel_text_buffer];
@@ -185,131 +138,126 @@ void draw_entry(WhatIfScreen& s, bool with_field) {
     panel_printf(p, u, lines.v(5), "%zu change%s made", n, n == 1 ? "" : "s");
 }
 
-void draw_headings(const Panel& p, const TextLines& lines) {
-  auto at = [](double px) { return px / table_px; };
-  const double v1 = lines.v(0);
-  const double v2 = lines.v(1);
-  text_right(p, at(setting_column.right_px), v1, "Setting");
-  text_right(p, at(setting_column.right_px), v2, setting_column.heading);
-  for (const Group& g : groups) {
-    text_centred(p, at((g.left_px + g.right_px) / 2), v1, g.heading);
-    for (const Column& c : g.columns) text_right(p, at(c.right_px), v2, c.heading);
-  }
-  text_right(p, at(slip_column.right_px), v1, "Die");
-  text_right(p, at(slip_column.right_px), v2, slip_column.heading);
-  const double rule_v = lines.v(2) - lines.pitch * 0.15;
-  panel_move_to(p, at(marker_px), rule_v);
-  panel_line_to(p, at(table_px - marker_px), rule_v);
-}
-
-void draw_row(const WhatIfScreen& s, const Panel& p, const NotchingRow& row, double v, double pitch) {
-  auto at = [](double px) { return px / table_px; };
-  if (row.setting.is_pass) mark_pass_row(p, at(marker_px), at(table_px - 2 * marker_px), v, pitch);
-  set_colour(row.assembled() ? blue : red);
-  figure_right(p, at(setting_column.right_px), v, setting_column.format, row.setting.angle_deg);
-  if (!row.assembled()) {
-    if (!row.setting.is_pass)
-      line_band(p, at(groups[0].left_px), at(table_px - groups[0].left_px - 2 * marker_px), v, pitch, white);
-    if (s.trial.stop == TrialStop::mid_gear)
-      panel_printf(p, at(lock_text_px), v, mid_gear_row, short_fault(row.lock->fault));
-    else
-      panel_printf(p, at(lock_text_px), v, lock_row, row.lock->crank_angle_deg, short_fault(row.lock->fault));
-    return;
-  }
-  const ValveEventFigures& e = row.events;
-  const std::array<std::array<std::optional<double>, 2>, 3> figures{{
-      {e.percent[head_cut_off], e.percent[crank_cut_off]},
-      {e.head_lead, e.crank_lead},
-      {e.head_port_opening, e.crank_port_opening},
-  }};
-  for (size_t g = 0; g < groups.size(); ++g)
-    for (size_t c = 0; c < 2; ++c)
-      figure_right(p, at(groups[g].columns[c].right_px), v, groups[g].columns[c].format, figures[g][c]);
-  // As on the notching table: the over-travel is in the plot, a port
-  // opening the valve runs past is marked.
-  const std::array<std::optional<double>, 2> over_travel{e.head_over_travel, e.crank_over_travel};
-  for (size_t c = 0; c < 2; ++c) mark_over_travel(p, at(groups[2].columns[c].right_px), v, over_travel[c]);
-  figure_right(p, at(slip_column.right_px), v, slip_column.format, row.die_slip);
-}
-
 void draw_table(WhatIfScreen& s) {
   Panel& p = s.table_panel;
   NotchingScreen& t = s.table;
-  draw_panel(p, 0.39, 0.55, 0.59, 0.37, blue, white);
-  const TextLines lines = text_lines(p, line_gap_px);
-  draw_headings(p, lines);
-  auto at = [](double px) { return px / table_px; };
-
-  const double rows_top = lines.v(2) - lines.pitch * 0.3;
-  // The last line sits high enough for its descenders (half a letter's
-  // height below it) to stay inside the panel.
-  const double panel_rows = static_cast<double>(screen_max_y()) * p.height;
-  const double descending = panel_rows > 0 ? (1.5 * text_height("H") + layout_px(2)) / panel_rows : 0;
-  const double status_v = std::max(lines.pitch * 1.1, descending);
-  fit_table_rows(t, rows_top, status_v, lines.pitch);
-  const int count = static_cast<int>(t.rows.size());
-  const int last = std::min(count, t.first_row + t.visible_rows);
-  auto row_v = [&](int j) { return rows_top - j * lines.pitch; };
-
-  for (double px : {36.0, 124.0, 220.0, 316.0}) {
-    panel_move_to(p, at(px), lines.v(0));
-    panel_line_to(p, at(px), row_v(t.visible_rows));
-  }
-  for (int k = t.first_row; k < last; ++k) draw_row(s, p, t.rows[k], row_v(k - t.first_row), lines.pitch);
-
+  draw_panel(p, 0.39, 0.505, 0.59, 0.415, blue, white);
   const double pass_deg = degrees_from_radians(t.pass_angle_rad.value_or(0));
+  TableContent content;
+  content.lines = &t.lines;
+  char text[panel_text_buffer];
   switch (s.trial.stop) {
     case TrialStop::none:
-      set_colour(blue);
-      panel_printf(p, at(marker_px + 2), status_v, range_format, t.range.from_deg, t.range.to_deg,
-                   t.range.step_deg, pass_deg, t.equal_lead_deg);
+      std::snprintf(text, sizeof text, range_format, t.range.from_deg, t.range.to_deg, t.range.step_deg, pass_deg,
+                    t.equal_lead_deg);
+      content.status.push_back({text, blue});
       break;
     case TrialStop::mid_gear:
-      set_colour(red);
-      panel_printf(p, at(marker_px + 2), status_v, mid_gear_status, short_fault(s.trial.mid_gear_fault));
+      std::snprintf(text, sizeof text, mid_gear_status, short_fault_text(s.trial.mid_gear_fault));
+      content.status.push_back({text, red});
       break;
     case TrialStop::equal_leads:
-      set_colour(red);
-      panel_printf(p, at(marker_px + 2), status_v, reference_status, t.equal_lead_deg,
-                   s.trial.reference_lock.crank_angle_deg);
+      std::snprintf(text, sizeof text, reference_status, t.equal_lead_deg, s.trial.reference_lock.crank_angle_deg);
+      content.status.push_back({text, red});
       break;
   }
-  if (count > t.visible_rows && s.trial.stop == TrialStop::none) {
-    // Over the end of the range line, which the rows count is worth more than.
-    const std::string text = shown_rows_text(t);
-    const double u_left = at(table_px - 4) - panel_u_of_pixels(p, text_width(text.c_str()) + layout_px(4));
-    line_band(p, u_left, at(table_px - 2 * marker_px) - u_left, status_v, lines.pitch, white);
-    set_colour(blue);
-    text_right(p, at(table_px - 4), status_v, text.c_str());
-  }
+  if (s.hint) content.status.push_back({hint_prefix + s.hint->sentence, magenta});
+  draw_events_table(p, content, t.scroll);
 }
 
 // The figures of merit say something of every setting: with a setting that
 // does not assemble (or no valve reference) they are not known.
-bool merit_known(const WhatIfScreen& s) {
-  if (!s.trial.ok()) return false;
-  return std::all_of(s.table.rows.begin(), s.table.rows.end(),
-                     [](const NotchingRow& r) { return r.assembled(); });
+bool merit_known(const WhatIfScreen& s) { return assembles_everywhere(s); }
+
+// A figure at its setting, shorter than the notching table's ("deg" left
+// out) so that before and after share a line.
+std::string at_setting(const char* format, const std::optional<FigureAtSetting>& f) {
+  if (!f) return "-";
+  char text[panel_text_buffer];
+  std::snprintf(text, sizeof text, format, f->value, f->angle_deg);
+  return text;
+}
+
+std::string lead_range(const FiguresOfMerit& m) {
+  if (!m.lead_min || !m.lead_max) return "-";
+  char text[panel_text_buffer];
+  std::snprintf(text, sizeof text, "%.3f to %.3f", m.lead_min->value, m.lead_max->value);
+  return text;
+}
+
+// after less before with its sign, in the figure's decimals; a change that
+// rounds to nothing reads without one.
+std::string change_text(std::optional<double> before, std::optional<double> after, int decimals,
+                        const char* prefix = "") {
+  if (!before || !after) return "-";
+  const double change = *after - *before;
+  char text[panel_text_buffer];
+  std::snprintf(text, sizeof text, "%+.*f", decimals, change);
+  std::string t = text;
+  if (t.find_first_not_of("+-0.") == std::string::npos) t.erase(0, 1);
+  return prefix + t;
+}
+
+std::optional<double> value_of(const std::optional<FigureAtSetting>& f) {
+  return f ? std::optional<double>(f->value) : std::nullopt;
+}
+std::optional<double> lead_spread(const FiguresOfMerit& m) {
+  if (!m.lead_min || !m.lead_max) return std::nullopt;
+  return m.lead_max->value - m.lead_min->value;
 }
 
 void draw_merit(WhatIfScreen& s) {
   Panel& p = s.merit_panel;
-  draw_panel(p, 0.39, 0.413, 0.59, 0.127, red, white);  // red text
+  draw_panel(p, 0.39, 0.368, 0.59, 0.127, red, white);  // red text
   const TextLines lines = text_lines(p, line_gap_px);
   const bool known = merit_known(s);
-  const MeritTexts m = merit_texts(s.table.merit);
   constexpr double label_u = 0.02;
-  constexpr double value_u = 0.42;
   panel_printf(p, label_u, lines.v(0), "%s", known ? merit_title : merit_unknown);
 
-  auto line = [&](int k, const char* label, const std::string& value) {
-    panel_printf(p, label_u, lines.v(k), "%s", label);
-    panel_printf(p, value_u, lines.v(k), "%s", known ? value.c_str() : "-");
+  const FiguresOfMerit& now = s.table.merit;
+  if (s.gear == s.original()) {
+    // Nothing changed: the notching table's figures, once.
+    constexpr double value_u = 0.42;
+    const MeritTexts m = merit_texts(now);
+    int k = 1;
+    for (const auto& [label, value] : {std::pair{forward_label, &m.forward_difference},
+                                       std::pair{back_label, &m.back_difference}, std::pair{lead_label, &m.lead},
+                                       std::pair{slip_label, &m.largest_slip}}) {
+      panel_printf(p, label_u, lines.v(k), "%s", label);
+      panel_printf(p, value_u, lines.v(k), "%s", known ? value->c_str() : "-");
+      ++k;
+    }
+    return;
+  }
+  // Changed: each figure as it was, an arrow, as it is, and the change.
+  constexpr double before_right = 0.56;
+  constexpr double arrow_u = 0.575;
+  constexpr double after_right = 0.81;
+  constexpr double change_right = 0.98;
+  const FiguresOfMerit& was = s.original_merit;
+  auto line = [&](int k, const char* label, const std::string& before, const std::string& after,
+                  const std::string& change) {
+    const double v = lines.v(k);
+    set_colour(red);
+    panel_printf(p, label_u, v, "%s", label);
+    set_colour(blue);
+    text_right(p, before_right, v, before.c_str());
+    panel_printf(p, arrow_u, v, "->");
+    set_colour(red);
+    text_right(p, after_right, v, known ? after.c_str() : "-");
+    text_right(p, change_right, v, known ? change.c_str() : "-");
   };
-  line(1, forward_label, m.forward_difference);
-  line(2, back_label, m.back_difference);
-  line(3, lead_label, m.lead);
-  line(4, slip_label, m.largest_slip);
+  constexpr const char* difference = "%.2f %% at %.1f";
+  line(1, forward_label, at_setting(difference, was.forward_cut_off_difference),
+       at_setting(difference, now.forward_cut_off_difference),
+       change_text(value_of(was.forward_cut_off_difference), value_of(now.forward_cut_off_difference), 2));
+  line(2, back_label, at_setting(difference, was.back_cut_off_difference),
+       at_setting(difference, now.back_cut_off_difference),
+       change_text(value_of(was.back_cut_off_difference), value_of(now.back_cut_off_difference), 2));
+  line(3, lead_label, lead_range(was), lead_range(now), change_text(lead_spread(was), lead_spread(now), 3, "range "));
+  line(4, slip_label, at_setting("%.3f at %.1f", was.largest_die_slip), at_setting("%.3f at %.1f", now.largest_die_slip),
+       change_text(value_of(was.largest_die_slip), value_of(now.largest_die_slip), 3));
+  set_colour(red);
 }
 
 void draw_keys(WhatIfScreen& s) {
@@ -320,8 +268,8 @@ void draw_keys(WhatIfScreen& s) {
     const double v = lines.v(static_cast<int>(k));
     panel_printf(p, 0.02, v, "%s", left_keys[k].keys);
     panel_printf(p, 0.17, v, "%s", left_keys[k].what);
-    panel_printf(p, 0.52, v, "%s", right_keys[k].keys);
-    panel_printf(p, 0.66, v, "%s", right_keys[k].what);
+    panel_printf(p, 0.42, v, "%s", right_keys[k].keys);
+    panel_printf(p, 0.63, v, "%s", right_keys[k].what);
   }
 }
 
@@ -347,7 +295,13 @@ void draw_what_if_screen(WhatIfScreen& s) {
   draw_entry(s, false);
   draw_table(s);
   draw_merit(s);
-  draw_notching_plots(s.table, PlotStrip{0.39, 0.15, 0.59, 0.255, 0.01});
+  GearPlots plots;
+  plots.gears.push_back({s.table.rows, nullptr});
+  if (!(s.gear == s.original())) plots.gears.push_back({s.original_rows, nullptr});
+  plots.faint_legend = faint_legend;
+  plots.faint_legend_short = faint_legend_short;
+  if (s.table.pass_angle_rad) plots.pass_deg = degrees_from_radians(*s.table.pass_angle_rad);
+  draw_gear_plots(s.table.plot_panels, PlotStrip{0.39, 0.15, 0.59, 0.208, 0.01}, plots);
   draw_keys(s);
   set_normal_text();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "display/what_if_dimensions.h"
 #include "graphics/device.h"
@@ -119,12 +120,32 @@ WhatIfKeyAction extended_key(WhatIfScreen& s, int scan) {
       return step_dimension(s, +1);
     case scan_page_up:
     case scan_page_down:
-      return notching_screen_key(s.table, key_extended, scan) == NotchingKeyAction::redraw
+      return scroll_table_rows(s.table.scroll, static_cast<int>(s.table.lines.size()), scan == scan_page_down ? 1 : -1)
                  ? WhatIfKeyAction::redraw
                  : WhatIfKeyAction::none;
     default:
       return WhatIfKeyAction::none;
   }
+}
+
+// The table's lines, each locked row in the screen's own words.
+void make_what_if_lines(WhatIfScreen& s) {
+  NotchingScreen& t = s.table;
+  t.lines.clear();
+  t.lines.reserve(t.rows.size());
+  for (const NotchingRow& row : t.rows) {
+    TableLine line = row_line(row);
+    if (row.lock) {
+      const std::string crank = std::to_string(row.lock->crank_angle_deg);
+      const char* fault = short_fault_text(row.lock->fault);
+      if (s.trial.stop == TrialStop::mid_gear)
+        line.words = {std::string("cannot be set at mid-gear: ") + fault, "cannot be set at mid-gear"};
+      else
+        line.words = {"locks at crank " + crank + " deg: " + fault, "locks at crank " + crank + " deg"};
+    }
+    t.lines.push_back(line);
+  }
+  clamp_first_row(t);
 }
 
 }  // namespace
@@ -137,7 +158,7 @@ void start_what_if_screen(WhatIfScreen& s, const NotchingScreen& from) {
   s.table.pass_angle_rad = from.pass_angle_rad;
   s.table.equal_lead_deg = from.equal_lead_deg;
   s.table.range = from.range;
-  s.table.first_row = 0;
+  s.table.scroll = TableScroll{};
   s.pass_input = from.input;
   s.gear = s.original();
   s.trial = GearTrial{};
@@ -148,6 +169,10 @@ void start_what_if_screen(WhatIfScreen& s, const NotchingScreen& from) {
   s.message.clear();
   s.original_pose = pose_at_setting(s.original(), s.pass_input.mid_gear_angle, pass_setting(s), *s.work);
   s.pose = s.original_pose;
+  s.original_known = false;
+  s.original_rows.clear();
+  s.original_merit = FiguresOfMerit{};
+  s.hint.reset();
 }
 
 void recompute_what_if_screen(WhatIfScreen& s) {
@@ -161,10 +186,24 @@ void recompute_what_if_screen(WhatIfScreen& s) {
   }
   NotchingScreen& t = s.table;
   t.input = s.trial.input;
+  t.basis = ComparisonBasis::setting;
   notching_settings(t.range, t.pass_angle_rad, t.settings);
   compute_trial_table(s.trial, t.settings, t.workspace, t.rows);
   t.merit = figures_of_merit(t.rows);
-  clamp_first_row(t);
+  make_what_if_lines(s);
+
+  if (s.gear == s.original()) {
+    s.original_rows = t.rows;
+    s.original_merit = t.merit;
+    s.original_known = true;
+  } else if (!s.original_known) {
+    compute_notching_table(s.pass_input, t.settings, t.workspace, s.original_rows);
+    s.original_merit = figures_of_merit(s.original_rows);
+    s.original_known = true;
+  }
+
+  s.hint.reset();
+  if (!s.changes.empty() && !assembles_everywhere(s)) s.hint = assemble_range(hint_question(s));
 
   if (s.gear == s.original())
     s.pose = s.original_pose;
@@ -208,6 +247,11 @@ WhatIfKeyAction what_if_screen_key(WhatIfScreen& s, int key, int scan) {
       break;
     case '/':
       action = scale_step(s, -1);
+      break;
+    case '<':
+    case '>':
+      action = scroll_table_columns(s.table.scroll, key == '>' ? 1 : -1) ? WhatIfKeyAction::redraw
+                                                                          : WhatIfKeyAction::none;
       break;
     case 'U':
     case 'u':
@@ -280,4 +324,19 @@ bool take_optimised_gear(WhatIfScreen& s, const GearModel& gear) {
 
 bool dimension_changed(const WhatIfScreen& s, int i) {
   return dimension_value(s.gear, i) != dimension_value(s.original(), i);
+}
+
+bool assembles_everywhere(const WhatIfScreen& s) {
+  if (!s.trial.ok()) return false;
+  return std::all_of(s.table.rows.begin(), s.table.rows.end(), [](const NotchingRow& r) { return r.assembled(); });
+}
+
+AssembleRangeQuestion hint_question(const WhatIfScreen& s) {
+  AssembleRangeQuestion q;
+  q.gear = s.gear;
+  q.dimension = s.changes.empty() ? s.selected : s.changes.back().dimension;
+  q.settings = s.table.settings;
+  const double equal_lead_rad = equal_lead_setting_rad(s.table.equal_lead_deg);
+  q.settings.push_back({s.table.equal_lead_deg, equal_lead_rad, false});
+  return q;
 }

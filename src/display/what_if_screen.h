@@ -11,6 +11,13 @@
 // the screen began with, the pass's own mid-gear and reference are used,
 // so the table is the notching table's to the last bit.
 //
+// The table has the notching table's columns, scrolled sideways when they
+// do not fit; after a change the plots draw the gear as it was faintly
+// under the changed one, and the figures of merit read before -> after
+// with the change. A changed gear that cannot be set at mid-gear, or
+// locks at some setting, gets a hint: the range of the dimension last
+// changed over which it assembles (assemble_range.h).
+//
 // Nothing the program holds is changed here: the current engine, the motion
 // of the pass and "results.txt" stay exactly as they were. Keeping a gear
 // is the caller's: the screen only hands the changed gear back.
@@ -20,8 +27,8 @@
 // smaller; Enter types a new value; U undoes the last change, A every
 // change; K keeps the changed gear; O opens the optimiser with the
 // changed gear (optimiser_screen.h), whose gear, accepted, is one change
-// here; PgUp PgDn scroll the rows; Esc or M goes back to the notching
-// table without keeping.
+// here; PgUp PgDn scroll the rows, < > the columns; Esc or M goes back to
+// the notching table without keeping.
 #pragma once
 
 #include <array>
@@ -30,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/assemble_range.h"
 #include "analysis/gear_trial.h"
 #include "display/notching_screen.h"
 #include "panels/panel.h"
@@ -53,6 +61,16 @@ struct WhatIfScreen {
   GearModel gear;            // as changed
   GearTrial trial;
   std::vector<DimensionChange> changes;  // oldest first
+
+  // The table of the gear as it was (the notching table's at these
+  // settings), for the faint curves and the figures before.
+  bool original_known = false;
+  std::vector<NotchingRow> original_rows;
+  FiguresOfMerit original_merit;
+
+  // For a changed gear that does not assemble everywhere: the range of the
+  // dimension last changed that would (empty otherwise).
+  std::optional<AssembleRange> hint;
 
   int selected = 0;                               // the dimension the keys change
   std::array<int, dimension_count> step_power{};  // each dimension's step: base x 10^power
@@ -98,4 +116,13 @@ bool take_optimised_gear(WhatIfScreen& screen, const GearModel& gear);
 
 // Whether dimension i differs from the value it had when the screen began.
 bool dimension_changed(const WhatIfScreen& screen, int i);
+
+// The changed gear goes round at every setting of the table, with its
+// mid-gear and its valve reference found.
+bool assembles_everywhere(const WhatIfScreen& screen);
+
+// The question the hint answers for the gear as it stands: the dimension
+// last changed, every setting of the table and the equal-lead setting
+// (where the valve reference is taken) to go round.
+AssembleRangeQuestion hint_question(const WhatIfScreen& screen);
 

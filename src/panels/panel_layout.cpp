@@ -42,3 +42,25 @@ void text_centred(const Panel& p, double u_centre, double v, const char* text) {
 void line_band(const Panel& p, double u, double du, double v, double pitch, int16_t colour) {
   panel_bar(p, u, v - pitch * 0.9, du, pitch * 0.95, colour);
 }
+
+std::vector<std::string> wrapped_lines(const Panel& p, const std::string& text, double du) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && panel_u_of_pixels(p, text_width(longer.c_str())) > du) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}

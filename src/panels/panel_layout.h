@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "panels/panel.h"
 
@@ -37,3 +39,7 @@ void text_centred(const Panel& p, double u_centre, double v, const char* text);
 // A band of colour behind the text line at v, from u across du, in lines
 // pitch apart; the drawing colour stays as it was.
 void line_band(const Panel& p, double u, double du, double v, double pitch, int16_t colour);
+
+// The words of text in lines that each fit du of the panel across (a word
+// wider than that alone on its line), in the text style in force.
+std::vector<std::string> wrapped_lines(const Panel& p, const std::string& text, double du);

@@ -305,6 +305,31 @@ TEST(CutOffDifference, TheCurveIsTheScanHeadLessCrankAndBreaksWhereAFigureIsMiss
   EXPECT_DOUBLE_EQ(curve.back.back().setting_deg, -2);
 }
 
+// The scan kept for the curve is the scan, every quarter degree from
+// mid-gear outward, however many probes the search makes after it.
+TEST(CutOffDifference, TheScanKeptIsTheScanEvenAfterTheSearchProbes) {
+  // A cut-off that meets no target on a scan setting: every target is
+  // searched for between two of them.
+  const auto curved = [](double s) { return 12.3 + 3.1 * std::fabs(s) + 0.07 * s * s; };
+  CutOffSettings s;
+  find_cut_off_settings(curve_rows(curved), NotchingRange{-10, 10, 1}, s);
+  size_t found = 0;
+  for (const std::vector<CutOffRow>* side : {&s.forward, &s.back})
+    for (const CutOffRow& r : *side) found += r.found();
+  ASSERT_GT(found, 10u);
+  for (const auto& [scan, sign] : {std::pair{&s.forward_scan, 1.0}, std::pair{&s.back_scan, -1.0}}) {
+    ASSERT_EQ(scan->size(), 41u);  // 0 to 10, or just below 0 to -10, every quarter degree
+    for (size_t k = 0; k < scan->size(); ++k) {
+      const double setting = (*scan)[k].setting.angle_deg;
+      EXPECT_NEAR(setting, sign * 0.25 * static_cast<double>(k), 2 * back_gear_edge_deg) << k;
+      EXPECT_NEAR(*mean_cut_off((*scan)[k]), curved(setting), 1e-12) << k;
+    }
+  }
+  const CutOffDifferenceCurve curve = cut_off_difference_curve(s);
+  for (size_t k = 1; k < curve.forward.size(); ++k) EXPECT_GT(curve.forward[k].setting_deg, curve.forward[k - 1].setting_deg);
+  for (size_t k = 1; k < curve.back.size(); ++k) EXPECT_LT(curve.back[k].setting_deg, curve.back[k - 1].setting_deg);
+}
+
 // The figures of merit of the found rows count every one, the 15 % row
 // included though its mean may lie a hair under 15.
 TEST(CutOffSettings, EveryFoundRowCountsInItsFiguresOfMerit) {

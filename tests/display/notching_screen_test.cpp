@@ -3,8 +3,12 @@
 // screen at other sizes, and the way back to the menu.
 #include "display/notching_screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
+
+#include "analysis/cut_off_settings.h"
 
 #include "display/notching_drawing.h"
 #include "display/notching_session.h"
@@ -58,6 +62,8 @@ TEST_F(NotchingScreenTest, KeysChangeTheRangeWithinItsLimits) {
       {"not beyond 90 degrees up", {-90, 0, 5}, {{'f'}}, {-90, 0, 5}, NotchingKeyAction::none},
       {"not beyond 90 degrees down", {0, 90, 5}, {{'T'}}, {0, 90, 5}, NotchingKeyAction::none},
       {"other keys do nothing", d, {{'x'}, {'1'}, {key_enter}, {0, 59}}, d, NotchingKeyAction::none},
+      {"B switches the basis", d, {{'B'}}, d, NotchingKeyAction::recompute},
+      {"C opens the comparison", d, {{'c'}}, d, NotchingKeyAction::compare},
       {"M leaves", d, {{'M'}}, d, NotchingKeyAction::leave},
       {"m leaves", d, {{'m'}}, d, NotchingKeyAction::leave},
       {"Esc leaves", d, {{key_escape}}, d, NotchingKeyAction::leave},
@@ -85,29 +91,29 @@ TEST_F(NotchingScreenTest, PageKeysScrollRowsThatDoNotFit) {
   recompute_notching_screen(screen);
   draw_notching_screen(screen);
   ASSERT_EQ(screen.rows.size(), 11u);  // the pass at 20 is a setting of the range
-  ASSERT_GE(screen.visible_rows, 11);
+  ASSERT_GE(screen.scroll.visible_rows, 11);
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_down), NotchingKeyAction::none);
 
   screen.range.step_deg = 0.5;  // 101 settings
   recompute_notching_screen(screen);
   draw_notching_screen(screen);
-  const int page = screen.visible_rows;
+  const int page = screen.scroll.visible_rows;
   const int rows = static_cast<int>(screen.rows.size());
   ASSERT_EQ(rows, 101);
   ASSERT_LT(page, rows);
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_up), NotchingKeyAction::none);
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_down), NotchingKeyAction::redraw);
-  EXPECT_EQ(screen.first_row, page);
+  EXPECT_EQ(screen.scroll.first_row, page);
   while (notching_screen_key(screen, key_extended, scan_page_down) == NotchingKeyAction::redraw) {
   }
-  EXPECT_EQ(screen.first_row, rows - page);  // the last page is full
+  EXPECT_EQ(screen.scroll.first_row, rows - page);  // the last page is full
   EXPECT_EQ(notching_screen_key(screen, key_extended, scan_page_up), NotchingKeyAction::redraw);
-  EXPECT_EQ(screen.first_row, rows - 2 * page);
+  EXPECT_EQ(screen.scroll.first_row, rows - 2 * page);
 
   // A shorter range keeps the scroll position within the rows.
   screen.range = NotchingRange{};
   recompute_notching_screen(screen);
-  EXPECT_EQ(screen.first_row, 0);
+  EXPECT_EQ(screen.scroll.first_row, 0);
 }
 
 // The first and last pixel row of a rectangle holding a colour.
@@ -177,6 +183,73 @@ TEST_F(NotchingScreenTest, ThePassIsMarkedAndLockedSettingsSaySoInRed) {
             after.width * after.height);
 }
 
+// By cut-off each target's line is the row found for it (the search's own
+// result for the pass's gear and reference): its target and the setting
+// found are drawn, its mean cut-off within the tolerance; a target the
+// range does not reach says so in the search's words. B again gives the
+// table by setting exactly as it was.
+TEST_F(NotchingScreenTest, ByCutOffEachLineIsTheSettingFoundForItsTarget) {
+  start_screen("");
+  NotchingScreen screen(2);
+  start_notching_screen(screen, view(engine));
+  screen.range = NotchingRange{-15, 15, 5};  // full gear short of 75 %
+  recompute_notching_screen(screen);
+  const std::vector<NotchingRow> by_setting = screen.rows;
+  ASSERT_EQ(notching_screen_key(screen, 'B', 0), NotchingKeyAction::recompute);
+  recompute_notching_screen(screen);
+
+  NotchingWorkspace workspace(1);
+  CutOffSettings expected;
+  compute_cut_off_settings(screen.input, screen.range, workspace, expected);
+  ASSERT_EQ(screen.lines.size(), 2 + expected.forward.size() + expected.back.size());
+
+  // Every page of the table, drawn, its texts kept.
+  std::vector<std::string> texts;
+  record_text_ink(true);
+  do {
+    draw_notching_screen(screen);
+    for (const TextInk& t : recorded_text_ink()) texts.push_back(t.text);
+    record_text_ink(true);
+  } while (notching_screen_key(screen, key_extended, scan_page_down) == NotchingKeyAction::redraw);
+  record_text_ink(false);
+  auto drew = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+
+  int found = 0, missed = 0;
+  size_t line = 0;
+  for (const std::vector<CutOffRow>* side : {&expected.forward, &expected.back}) {
+    ++line;  // the gear's title
+    for (const CutOffRow& r : *side) {
+      SCOPED_TRACE(testing::Message() << r.target_pct << " % " << (r.direction > 0 ? "forward" : "back"));
+      const TableLine& l = screen.lines[line++];
+      ASSERT_TRUE(l.target_pct);
+      EXPECT_EQ(*l.target_pct, r.target_pct);
+      if (r.found()) {
+        ++found;
+        ASSERT_TRUE(l.row);
+        EXPECT_EQ(l.row->setting.angle_rad, r.row->setting.angle_rad);
+        EXPECT_LE(std::fabs(*mean_cut_off(*l.row) - r.target_pct), cut_off_tolerance_pct);
+        char setting[32];
+        std::snprintf(setting, sizeof setting, "%.1f", r.row->setting.angle_deg);
+        EXPECT_TRUE(drew(setting));
+      } else {
+        ++missed;
+        EXPECT_FALSE(l.row);
+        EXPECT_TRUE(drew(r.why)) << r.why;
+      }
+    }
+  }
+  EXPECT_GT(found, 10);
+  ASSERT_GT(missed, 0) << "the range was meant to stop short of full gear";
+  EXPECT_EQ(expected.forward.back().miss, CutOffMiss::short_of_it);  // 75 % forward, drawn above
+  // The figures of merit are those of the rows found.
+  EXPECT_EQ(screen.merit.working_settings, found);
+
+  ASSERT_EQ(notching_screen_key(screen, 'b', 0), NotchingKeyAction::recompute);
+  recompute_notching_screen(screen);
+  ASSERT_EQ(screen.rows.size(), by_setting.size());
+  for (size_t k = 0; k < by_setting.size(); ++k) EXPECT_TRUE(screen.rows[k].events == by_setting[k].events) << k;
+}
+
 TEST_F(NotchingScreenTest, TheScreenFitsOtherSizes) {
   for (auto [w, h] : {std::pair{320, 240}, std::pair{800, 480}, std::pair{1280, 1024}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -188,7 +261,7 @@ TEST_F(NotchingScreenTest, TheScreenFitsOtherSizes) {
     recompute_notching_screen(screen);
     draw_notching_screen(screen);
     const Framebuffer& f = framebuffer();
-    EXPECT_GE(screen.visible_rows, 1);
+    EXPECT_GE(screen.scroll.visible_rows, 1);
     // Every panel is on the screen, with the pass's band in the table.
     EXPECT_GT(count_colour(f, panel_rect(screen.table_panel), cyan), 0);
     for (const Panel& p : screen.plot_panels) EXPECT_GT(count_colour(f, panel_rect(p), cyan), 0);

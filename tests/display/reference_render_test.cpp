@@ -1,9 +1,11 @@
 // Reference renders of the summary, an animation frame, the linkage diagram,
 // the dimension screen (a dimension's field over the diagram), the
-// notching table, the valve diagrams, the what-if screen after one change and the optimiser's
-// set-up and result, compared pixel for pixel with the PNG files in data/;
-// the summary and the dimension screen also on a tall and a wide screen,
-// with every text inside its panel.
+// notching table by setting and by cut-off, the valve diagrams, the what-if
+// screen after one change, the compare screen's rows and plots and the
+// optimiser's set-up and result, compared pixel for pixel with the PNG files
+// in data/; the summary and the dimension screen also on a tall and a wide
+// screen, with every text inside its panel, the notching table by cut-off,
+// the what-if screen and the compare screen also at 1280 x 960.
 //
 // After a deliberate change to any of these screens, rewrite the references
 // with
@@ -25,7 +27,9 @@
 #include "display/notching_session.h"
 #include "display/summary_screen.h"
 #include "display_fixture.h"
+#include "records/record_file.h"
 #include "screens_fixture.h"
+#include "support/record_support.h"
 
 namespace {
 
@@ -185,16 +189,68 @@ TEST_F(Reference, OptimiserResult) {
   expect_matches_reference(shot(4), "optimiser_result");
 }
 
+struct ReferenceSize {
+  int width, height;
+  const char* suffix;  // of the reference's name
+};
+
+// The screen as it stood at key read n (from 0) of the notching table's
+// session on these keys, at this size.
+Framebuffer session_screen(const PassView& view, int width, int height, const std::string& keys, int n) {
+  Framebuffer at_read;
+  open_sized_screen(width, height, keys, [&](int read) {
+    if (read == n) at_read = framebuffer();
+  });
+  test_support::run_to_end([&] { show_notching_table(view); });
+  record_text_ink(false);
+  return at_read;
+}
+
+// The sizes of the new screens' references besides 640 x 480.
+constexpr ReferenceSize large_sizes[] = {{640, 480, ""}, {1280, 960, "_1280x960"}};
+
+TEST_F(Reference, NotchingTableByCutOff) {
+  // B: the rows by cut-off and the cut-off-difference plot in the first
+  // plot's place.
+  for (const ReferenceSize& size : large_sizes) {
+    SCOPED_TRACE(size.width);
+    expect_matches_reference(session_screen(view(engine), size.width, size.height, "BM", 1),
+                             std::string("notching_by_cut_off") + size.suffix);
+  }
+}
+
+TEST_F(Reference, WhatIfAfterOneChangeLarge) {
+  // As WhatIfAfterOneChange, at twice the size: the figures before and
+  // after, the gear as it was faint in the plots.
+  expect_matches_reference(
+      session_screen(view(engine), 1280, 960, "W9\r" + std::string("\0M", 2) + "\x1b" + "M", 5),
+      "what_if_one_change_1280x960");
+}
+
+TEST_F(Reference, CompareScreen) {
+  // C, the other stored engine (the pick starts at it), Enter: both
+  // engines' rows by setting; then P, B: the plots by cut-off.
+  GearModel modified = engine.gear;
+  modified.hanger_length = 3.85;
+  modified.lifting_pin_radial = -0.3;
+  test_support::write_file(data_file_name, test_support::record_file_bytes(
+                                               {engine, test_support::make_record("Modified5in", modified)}));
+  for (const ReferenceSize& size : large_sizes) {
+    SCOPED_TRACE(size.width);
+    const std::string keys = "C\rPB\x1bM";
+    expect_matches_reference(session_screen(view(engine), size.width, size.height, keys, 2),
+                             std::string("compare_rows") + size.suffix);
+    expect_matches_reference(session_screen(view(engine), size.width, size.height, keys, 4),
+                             std::string("compare_plots_by_cut_off") + size.suffix);
+  }
+}
+
 TEST_F(Reference, LinkageDiagram) {
   start_screen("");
   draw_linkage_diagram();
   expect_matches_reference(framebuffer(), "linkage_diagram");
 }
 
-struct ReferenceSize {
-  int width, height;
-  const char* suffix;  // of the reference's name
-};
 constexpr ReferenceSize reference_sizes[] = {{640, 480, ""}, {480, 960, "_480x960"}, {1000, 480, "_1000x480"}};
 
 TEST_F(Reference, SummaryAtOtherSizes) {

@@ -89,10 +89,10 @@ TEST_F(ReportPages, ALongTableGoesOnOverPagesEveryRowOnExactlyOne) {
     record_text_ink(true);
     draw_report_page(doc, page);
     const NotchingScreen& t = *doc.table;
-    const int last = std::min(static_cast<int>(t.rows.size()), t.first_row + t.visible_rows);
-    for (int k = t.first_row; k < last; ++k) shown.push_back(k);
+    const int last = std::min(static_cast<int>(t.rows.size()), t.scroll.first_row + t.scroll.visible_rows);
+    for (int k = t.scroll.first_row; k < last; ++k) shown.push_back(k);
     // Each row's setting is written on its page.
-    for (int k = t.first_row; k < last; ++k) {
+    for (int k = t.scroll.first_row; k < last; ++k) {
       char setting[32];
       std::snprintf(setting, sizeof setting, "%.1f", t.rows[static_cast<size_t>(k)].setting.angle_deg);
       EXPECT_TRUE(std::any_of(recorded_text_ink().begin(), recorded_text_ink().end(),

@@ -4,8 +4,15 @@
 // the longest name and fields typed to their limits.
 #include <string>
 
+#include <memory>
+#include <vector>
+
+#include "display/compare_drawing.h"
+#include "display/compare_screen.h"
 #include "display/notching_drawing.h"
 #include "display/notching_screen.h"
+#include "platform/keyboard.h"
+#include "support/record_support.h"
 #include "examples/sample_engines.h"
 #include "screens_fixture.h"
 
@@ -58,16 +65,89 @@ TEST_F(ScreenSizes, NotchingTableTextsStayInTheirPanels) {
                                       << (engine.gear == locking.gear ? " locking" : ""));
       pass = ScreenPass{};
       sweep_gear(engine, pass, engine.gear == locking.gear ? 10 : 20);
-      open_sized_screen(s.width, s.height, "");
       NotchingScreen screen(2);
       start_notching_screen(screen, view(engine));
-      recompute_notching_screen(screen);
-      draw_notching_screen(screen);
-      std::vector<ScreenPanel> panels{
-          screen_panel("title", screen.title_panel), screen_panel("table", screen.table_panel),
-          screen_panel("merit", screen.merit_panel), screen_panel("keys", screen.keys_panel)};
-      for (size_t k = 0; k < screen.plot_panels.size(); ++k)
-        panels.push_back(screen_panel(("plot " + std::to_string(k)).c_str(), screen.plot_panels[k]));
+      for (ComparisonBasis basis : {ComparisonBasis::setting, ComparisonBasis::cut_off}) {
+        SCOPED_TRACE(basis == ComparisonBasis::cut_off ? "by cut-off" : "by setting");
+        screen.basis = basis;
+        recompute_notching_screen(screen);
+        open_sized_screen(s.width, s.height, "");
+        draw_notching_screen(screen);
+        std::vector<ScreenPanel> panels{
+            screen_panel("title", screen.title_panel), screen_panel("table", screen.table_panel),
+            screen_panel("merit", screen.merit_panel), screen_panel("keys", screen.keys_panel)};
+        for (size_t k = 0; k < screen.plot_panels.size(); ++k)
+          panels.push_back(screen_panel(("plot " + std::to_string(k)).c_str(), screen.plot_panels[k]));
+        EXPECT_TRUE(texts_stay_in_their_panels(panels));
+      }
+    }
+  }
+}
+
+// The compare screen's pick and its comparison, by setting and by cut-off,
+// the rows and the plots, under the longest names with the widest figures;
+// and against a stored gear that cannot be set at mid-gear, whose lines
+// and failure say so.
+TEST_F(ScreenSizes, CompareScreenTextsStayInTheirPanels) {
+  EngineRecord first = widest_engine(pass);
+  EngineRecord longer = first;
+  longer.gear.hanger_length += 40;
+  set_record_name(longer, "WmWmWmWmWmWmWmWmWmWmWmWmWmWmW");
+  EngineRecord broken = longer;
+  broken.gear.hanger_length = 1;
+  set_record_name(broken, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  test_support::write_file(data_file_name, test_support::record_file_bytes({first, longer, broken}));
+
+  NotchingScreen from(2);
+  start_notching_screen(from, view(first));
+  struct Case {
+    const char* what;
+    std::string name;
+    ComparisonBasis basis;
+    bool plots;
+  };
+  const Case cases[] = {
+      {"by setting", record_name(longer), ComparisonBasis::setting, false},
+      {"by cut-off", record_name(longer), ComparisonBasis::cut_off, false},
+      {"by cut-off, the plots", record_name(longer), ComparisonBasis::cut_off, true},
+      {"a gear that cannot be set", record_name(broken), ComparisonBasis::setting, false},
+  };
+  std::vector<std::unique_ptr<CompareScreen>> screens;
+  for (const Case& c : cases) {
+    auto screen = std::make_unique<CompareScreen>(2);
+    start_compare_screen(*screen, from);
+    ASSERT_EQ(screen->stored.size(), 3u);
+    screen->basis = c.basis;
+    while (record_name(screen->stored[static_cast<size_t>(screen->picked)]) != c.name) ++screen->picked;
+    ASSERT_EQ(compare_screen_key(*screen, key_enter, 0), CompareKeyAction::recompute);
+    recompute_compare_screen(*screen);
+    screen->show_plots = c.plots;
+    screens.push_back(std::move(screen));
+  }
+  CompareScreen pick(2);
+  start_compare_screen(pick, from);
+
+  for (const ScreenSize s : screen_sizes) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    open_sized_screen(s.width, s.height, "");
+    draw_compare_screen(pick);
+    EXPECT_TRUE(texts_stay_in_their_panels({screen_panel("title", pick.title_panel),
+                                            screen_panel("list", pick.list_panel),
+                                            screen_panel("keys", pick.keys_panel)}))
+        << "the pick";
+    for (size_t k = 0; k < screens.size(); ++k) {
+      SCOPED_TRACE(cases[k].what);
+      CompareScreen& c = *screens[k];
+      record_text_ink(true);
+      draw_compare_screen(c);
+      std::vector<ScreenPanel> panels{screen_panel("title", c.title_panel), screen_panel("dimensions", c.dims_panel),
+                                      screen_panel("engines", c.engines_panel), screen_panel("merit", c.merit_panel),
+                                      screen_panel("keys", c.keys_panel)};
+      if (c.show_plots)
+        for (size_t j = 0; j < c.plot_panels.size(); ++j)
+          panels.push_back(screen_panel(("plot " + std::to_string(j)).c_str(), c.plot_panels[j]));
+      else
+        panels.push_back(screen_panel("table", c.table_panel));
       EXPECT_TRUE(texts_stay_in_their_panels(panels));
     }
   }

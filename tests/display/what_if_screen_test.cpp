@@ -14,6 +14,7 @@
 
 #include "display/notching_session.h"
 #include "display/what_if_dimensions.h"
+#include "display/what_if_drawing.h"
 #include "display_fixture.h"
 #include "examples/sample_engines.h"
 #include "model/lifting_arm_step.h"
@@ -298,8 +299,10 @@ TEST_F(WhatIfScreenTest, AnImpossibleGearSaysWhereItLocksAndCanBeUndone) {
   EXPECT_TRUE(same_rows(screen->table.rows, at_start));
 
   // A short hanger on a weighshaft beyond the link locks at the ends of the
-  // range; the pass's settings (15) still assemble, so it may be kept.
-  const std::optional<GearModel> kept = run(pick(6) + typed("8") + pick(9) + typed("1") + "K");
+  // range; the pass's settings (15) still assemble, so it may be kept. The
+  // rows are paged through (the hint under them takes room).
+  const std::string page_down("\0Q", 2);
+  const std::optional<GearModel> kept = run(pick(6) + typed("8") + pick(9) + typed("1") + page_down + "K");
   EXPECT_TRUE(screen->trial.ok());
   int locked = 0;
   for (const NotchingRow& r : screen->table.rows) {
@@ -331,6 +334,141 @@ TEST_F(WhatIfScreenTest, AChangeAfterAFailedOneIsATrialOfItsOwn) {
   for (const NotchingRow& r : screen->table.rows) EXPECT_TRUE(r.assembled());
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->hanger_length, 3.9);
+}
+
+bool drew_in(const std::vector<TextInk>& texts, const std::string& start) {
+  for (const TextInk& t : texts)
+    if (t.text.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// Every text drawn, in the order drawn, one space between: a sentence the
+// table's lines wrap is found whole.
+std::string drawn_text() {
+  std::string all;
+  for (const TextInk& t : recorded_text_ink()) all += (all.empty() ? "" : " ") + t.text;
+  return all;
+}
+
+// A gear that does not assemble everywhere gets the range of the dimension
+// last changed that would, as the computation gives it for the table's
+// settings and the equal-lead setting; one that assembles gets none.
+TEST_F(WhatIfScreenTest, TheHintIsTheAssembleRangeOfTheDimensionLastChanged) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int dimension;  // last changed; -1: no hint
+  };
+  const Case cases[] = {
+      {"the hanger too short to set at mid-gear", pick(9) + typed("0.5"), 9},
+      {"the weighshaft moved, then the hanger: it locks part way", pick(6) + typed("8") + pick(9) + typed("1"), 9},
+      {"the hanger, then the weighshaft last: none of its values helps", pick(9) + typed("1") + pick(6) + typed("8"), 6},
+      {"undone to a gear that assembles", pick(9) + typed("0.5") + "U", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    use(sample_engines::five_inch_gauge());
+    run(c.keys + esc);
+    record_text_ink(true);  // the screen as it is left
+    draw_what_if_screen(*screen);
+    const std::string drawn = drawn_text();
+    if (c.dimension < 0) {
+      EXPECT_FALSE(screen->hint);
+      EXPECT_EQ(drawn.find("Hint: "), std::string::npos);
+      continue;
+    }
+    AssembleRangeQuestion q;
+    q.gear = screen->gear;
+    q.dimension = c.dimension;
+    notching_settings(NotchingRange{}, pass.solution.lifting_arm_angle, q.settings);
+    q.settings.push_back({15, equal_lead_setting_rad(15), false});
+    const AssembleRange expected = assemble_range(q);
+    ASSERT_NE(expected.outcome, AssembleRangeOutcome::cannot_search);
+    EXPECT_NE(drawn.find("Hint: " + expected.sentence), std::string::npos) << expected.sentence << "\n" << drawn;
+    EXPECT_NE(expected.sentence.find(dimension_in_sentence(c.dimension)), std::string::npos);
+  }
+}
+
+// After a change the figures of merit read as they were (the notching
+// table's), an arrow, as they are (the changed gear's own table) and the
+// change with its sign; the plots draw the gear as it was faintly, and
+// only after a change.
+TEST_F(WhatIfScreenTest, AfterAChangeTheFiguresReadBeforeAndAfter) {
+  run(std::string(1, esc));
+  const FiguresOfMerit before = screen->table.merit;
+  const PixelRect plots{panel_rect(screen->table.plot_panels[0]).left, panel_rect(screen->table.plot_panels[0]).top,
+                        panel_rect(screen->table.plot_panels[2]).right, panel_rect(screen->table.plot_panels[2]).bottom};
+  EXPECT_EQ(count_colour(framebuffer(), plots, light_red), 0);
+  EXPECT_EQ(drawn_text().find(" -> "), std::string::npos);
+
+  run(pick(9) + typed("3.9") + esc);
+  // The changed gear's own figures, from a trial made here.
+  auto work = std::make_unique<SweepResult>();
+  GearTrial trial;
+  try_gear(screen->gear, 15, *work, trial);
+  ASSERT_TRUE(trial.ok());
+  NotchingWorkspace workspace(1);
+  std::vector<NotchingRow> rows;
+  compute_trial_table(trial, screen->table.settings, workspace, rows);
+  const FiguresOfMerit after = figures_of_merit(rows);
+  ASSERT_TRUE(before.forward_cut_off_difference && after.forward_cut_off_difference);
+  ASSERT_TRUE(before.largest_die_slip && after.largest_die_slip);
+
+  auto at = [](const char* format, const FigureAtSetting& f) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, f.value, f.angle_deg);
+    return std::string(text);
+  };
+  auto signed_change = [](double change, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%+.*f", decimals, change);
+    return std::string(text);
+  };
+  const std::string drawn = drawn_text();
+  const std::string forward = at("%.2f %% at %.1f", *before.forward_cut_off_difference) + " -> " +
+                              at("%.2f %% at %.1f", *after.forward_cut_off_difference) + " " +
+                              signed_change(after.forward_cut_off_difference->value -
+                                                before.forward_cut_off_difference->value, 2);
+  EXPECT_NE(drawn.find(forward), std::string::npos) << forward << "\n" << drawn;
+  const std::string slip = at("%.3f at %.1f", *before.largest_die_slip) + " -> " +
+                           at("%.3f at %.1f", *after.largest_die_slip) + " " +
+                           signed_change(after.largest_die_slip->value - before.largest_die_slip->value, 3);
+  EXPECT_NE(drawn.find(slip), std::string::npos) << slip;
+  EXPECT_GT(count_colour(framebuffer(), plots, light_red), 20) << "the head end's cut-off as it was, faint";
+}
+
+// The texts of a line never run into each other: at a step of 1
+// degree the range, the rows count and the columns shown, and after a
+// change that locks the hint, each keep a place of their own, at 640 x 480
+// and at twice that.
+TEST_F(WhatIfScreenTest, TheTextsOfALineInTheTableDoNotRunIntoEachOther) {
+  for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+    for (const std::string& keys : {std::string(), pick(6) + typed("8") + pick(9) + typed("1")}) {
+      SCOPED_TRACE(testing::Message() << width << " x " << height << (keys.empty() ? "" : ", locked part way"));
+      use(sample_engines::five_inch_gauge());
+      screen->table.range.step_deg = 1;
+      open_sized_screen(width, height, keys + esc);
+      ASSERT_EQ(test_support::run_to_end([&] { run_what_if_screen(*screen); }), -1);
+      record_text_ink(true);
+      draw_what_if_screen(*screen);
+      const PixelRect table = panel_rect(screen->table_panel);
+      std::vector<TextInk> inside;
+      for (const TextInk& t : recorded_text_ink())
+        if (!t.empty() && table.contains(t.x, t.y)) inside.push_back(t);
+      record_text_ink(false);
+      EXPECT_TRUE(drew_in(inside, "Rows 1-"));
+      int overlapping = 0;
+      for (size_t a = 0; a < inside.size(); ++a)
+        for (size_t b = a + 1; b < inside.size(); ++b) {
+          const TextInk& x = inside[a];
+          const TextInk& y = inside[b];
+          // On one line (a descender may touch the line below, as on every screen).
+          const bool meet = x.y == y.y && x.left <= y.right && y.left <= x.right;
+          if (meet && ++overlapping <= 3) ADD_FAILURE() << "\"" << x.text << "\" runs into \"" << y.text << "\"";
+        }
+      EXPECT_EQ(overlapping, 0);
+    }
+  }
 }
 
 TEST_F(WhatIfScreenTest, KeepHandsTheGearBackAndNothingElseIsTouched) {

@@ -57,11 +57,13 @@ const std::vector<Change>& changes() {
   return list;
 }
 
-// The parts of the what-if screen that the gear's figures decide: the
-// table, the figures of merit and the three plots.
+// The what-if screen's table, which holds every figure the gear decides
+// (the figures of merit and the plots are made of its rows; after a change
+// they also show the gear as it was, which a new pass no longer has).
+Box table_box() { return panel_box(0.39, 0.505, 0.59, 0.415); }
+// The parts drawn from the changed gear's rows alone before a change.
 std::vector<Box> figure_boxes() {
-  return {panel_box(0.39, 0.55, 0.59, 0.37), panel_box(0.39, 0.413, 0.59, 0.127),
-          panel_box(0.39, 0.15, 0.59, 0.255)};
+  return {table_box(), panel_box(0.39, 0.368, 0.59, 0.127), panel_box(0.39, 0.15, 0.59, 0.208)};
 }
 
 int differing(const Framebuffer& a, const Framebuffer& b, Box box) {
@@ -123,21 +125,27 @@ class WhatIfFlow : public InProcessFlow {
 TEST_F(WhatIfFlow, AChangeShowsTheFiguresOfAPassWithThatDimension) {
   for (const Change& c : changes()) {
     SCOPED_TRACE(c.what);
-    // The change on the what-if screen, then back to the menu and a new
-    // pass with the dimension typed in, and its what-if screen unchanged.
+    // The change on the what-if screen, its table's other columns (>),
+    // then back to the menu and a new pass with the dimension typed in, and
+    // its what-if screen unchanged, both pages of columns.
     const std::string first = pass_keys(c.adjust_deg) + to_what_if;
     const std::string changed = first + c.keys;
+    const std::string changed_right = changed + ">";
     const std::string second =
-        changed + back_to_menu + "5" + pass_with(c.dimension, c.value, c.adjust_deg) + to_what_if;
-    run(second + back_to_menu + "6");
+        changed_right + back_to_menu + "5" + pass_with(c.dimension, c.value, c.adjust_deg) + to_what_if;
+    const std::string second_right = second + ">";
+    run(second_right + back_to_menu + "6");
 
     const Framebuffer& before = seen.at_key(first.size()).screen;
     const Framebuffer& after_change = seen.at_key(changed.size()).screen;
     const Framebuffer& new_pass = seen.at_key(second.size()).screen;
-    for (const Box& box : figure_boxes()) {
-      EXPECT_EQ(differing(after_change, new_pass, box), 0);
+    EXPECT_EQ(differing(after_change, new_pass, table_box()), 0);
+    EXPECT_EQ(differing(seen.at_key(changed_right.size()).screen, seen.at_key(second_right.size()).screen, table_box()),
+              0);
+    EXPECT_GT(differing(after_change, seen.at_key(changed_right.size()).screen, table_box()), 0)
+        << "> shows the other columns";
+    for (const Box& box : figure_boxes())
       EXPECT_GT(differing(before, after_change, box), 0);  // the change moved them
-    }
   }
 }
 
