@@ -601,8 +601,10 @@ test("The page's screen at the window's size, and the keys of every screen", { t
       const keysOf = (screen) => (entries.find(([name]) => name.startsWith(screen)) || [screen, []])[1];
       const expected = {
         Menu: ["1", "2", "3", "4", "5", "6", "7"],
-        "Notching table": ["F", "f", "T", "t", "S", "s", "PgUp", "PgDn", "W", "M", "Esc"],
-        "What if": ["Up", "Dn", "Lt", "Rt", "*", "/", "Enter", "U", "A", "K", "O", "PgUp", "PgDn", "Esc", "M"],
+        "Notching table": ["F", "f", "T", "t", "S", "s", "PgUp", "PgDn", "B", "W", "C", "V", "M", "Esc"],
+        "What if": ["Up", "Dn", "Lt", "Rt", "*", "/", "Enter", "U", "A", "K", "O", "PgUp", "PgDn", "<", ">", "Esc", "M"],
+        "Valve diagrams": ["Up", "Dn", "Lt", "Rt", "+", "H", "Esc", "M"],
+        Compare: ["Up", "Dn", "PgUp", "PgDn", "Enter", "B", "P", "<", ">", "C", "Esc", "M"],
         Optimiser: ["Up", "Dn", "Space", "B", "R", "S", "L", "F", "G", "A", "D", "Esc", "M", "PgUp", "PgDn"],
         Animation: ["M"],
         "The page": ["F11", "F12"],
