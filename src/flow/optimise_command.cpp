@@ -252,9 +252,9 @@ int parse_options(int argc, char** argv, Options& o) {
 
 // --- output -------------------------------------------------------------------
 
-std::string format(const char* spec, double value) {
+std::string format(const char* format_text, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, spec, value);
+  std::snprintf(text, sizeof text, format_text, value);
   return text;
 }
 
@@ -279,9 +279,9 @@ std::string right(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-std::string at_setting(const std::optional<FigureAtSetting>& f, const char* spec, const char* unit) {
+std::string at_setting(const std::optional<FigureAtSetting>& f, const char* format_text, const char* unit) {
   if (!f) return "-";
-  return format(spec, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
+  return format(format_text, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
 }
 
 // Words laid into lines of at most width characters.
