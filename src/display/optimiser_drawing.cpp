@@ -101,29 +101,6 @@ std::string full_cut_off_text(const std::optional<double>& percent) {
   return text;
 }
 
-// Words cut into lines that fit du of the panel across.
-std::vector<std::string> wrapped(const Panel& p, const std::string& text, double du) {
-  std::vector<std::string> lines;
-  std::string line;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find(' ', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string word = text.substr(at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
-    const std::string longer = line.empty() ? word : line + " " + word;
-    if (!line.empty() && panel_u_of_pixels(p, text_width(longer.c_str())) > du) {
-      lines.push_back(line);
-      line = word;
-    } else {
-      line = longer;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 // --- the dimensions ----------------------------------------------------------------
 // Columns by pixels of the panel at 640 across.
 constexpr double set_up_dims_px = 371;
@@ -237,7 +214,7 @@ void draw_search(OptimiserScreen& s) {
   set_colour(red);
   line("BOUNDS BY RULE  (typed: magenta)");
   set_colour(blue);
-  for (const std::string& w : wrapped(p, default_bounds_rule(s.start), 1 - 2 * u)) line(w);
+  for (const std::string& w : wrapped_lines(p, default_bounds_rule(s.start), 1 - 2 * u)) line(w);
 }
 
 // --- the entry panel ----------------------------------------------------------------------
@@ -283,7 +260,7 @@ void draw_entry(OptimiserScreen& s, const OptimiserPrompt* prompt) {
   }
   if (!s.message.empty()) {
     set_colour(yellow);
-    const std::vector<std::string> message = wrapped(p, s.message, 1 - 2 * u);
+    const std::vector<std::string> message = wrapped_lines(p, s.message, 1 - 2 * u);
     for (size_t m = 0; m < message.size() && m < 3; ++m)
       panel_printf(p, u, lines.v(5 + static_cast<int>(m)), "%s", message[m].c_str());
     set_colour(white);
@@ -465,7 +442,7 @@ void draw_figures(OptimiserScreen& s) {
 
   if (!s.message.empty()) {
     set_colour(magenta);
-    const std::vector<std::string> message = wrapped(p, s.message, 1 - 2 * label_u);
+    const std::vector<std::string> message = wrapped_lines(p, s.message, 1 - 2 * label_u);
     for (size_t m = 0; m < message.size() && m < 2; ++m) panel_printf(p, label_u, lines.v(k++), "%s", message[m].c_str());
   }
   set_colour(blue);
