@@ -99,4 +99,24 @@ bool printed_help(int argc, char** argv, const char* usage) {
   return false;
 }
 
+std::string formatted_number(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+std::string exact_decimal(double value) {
+  for (int digits = 6; digits < 17; ++digits) {
+    const std::string text = formatted_number(("%." + std::to_string(digits) + "g").c_str(), value);
+    if (std::strtod(text.c_str(), nullptr) == value) return text;
+  }
+  return formatted_number("%.17g", value);
+}
+
+SplitArgument split_argument(std::string_view arg) {
+  if (arg.starts_with("--"))
+    if (const size_t eq = arg.find('='); eq != std::string_view::npos) return {arg.substr(0, eq), arg.substr(eq + 1)};
+  return {arg, std::nullopt};
+}
+
 }  // namespace cli

@@ -35,6 +35,20 @@ void print(const std::string& text);
 // "linkwright: message" on the standard error; gives the failure's status, 1.
 int failure(const std::string& message);
 
+// A number in a printf pattern that takes one double ("%.3f").
+std::string formatted_number(const char* pattern, double value);
+// The shortest decimal that reads back as exactly this double, for a CSV
+// that hands a stored value on unchanged.
+std::string exact_decimal(double value);
+
+// An argument "--name=value" as its name and the value after the "=";
+// any other argument as it stands, with no value.
+struct SplitArgument {
+  std::string_view name;
+  std::optional<std::string_view> inline_value;
+};
+SplitArgument split_argument(std::string_view arg);
+
 // Whether the command line holds the option, alone or with its value after
 // an "=" (--compare, --compare=NAME).
 bool has_option(int argc, char** argv, std::string_view option);

@@ -83,14 +83,7 @@ int parse_compare_options(int argc, char** argv, CompareOptions& o) {
     return first;
   };
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::optional<std::string_view> inline_value;
-    if (arg.starts_with("--")) {
-      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-        inline_value = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-      }
-    }
+    const auto [arg, inline_value] = split_argument(argv[i]);
     const std::string name(arg);
     if (arg == "--report" || arg == "--motion" || arg == "--optimise")
       return usage_error("--compare and " + name + " are two commands: ask for one");
@@ -142,20 +135,6 @@ int parse_compare_options(int argc, char** argv, CompareOptions& o) {
   return 0;
 }
 
-std::string format(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
-
-// The shortest decimal that reads back as exactly this double.
-std::string exact(double value) {
-  for (int digits = 6; digits < 17; ++digits) {
-    const std::string text = format(("%." + std::to_string(digits) + "g").c_str(), value);
-    if (std::strtod(text.c_str(), nullptr) == value) return text;
-  }
-  return format("%.17g", value);
-}
 
 std::string padded(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -166,7 +145,7 @@ std::string right(const std::string& text, size_t width) {
 }
 
 std::string value_text(int dimension, double value) {
-  return format(is_whole_number(dimension) ? "%.0f" : "%.6f", value);
+  return formatted_number(is_whole_number(dimension) ? "%.0f" : "%.6f", value);
 }
 
 double mid_gear_deg(const ComparedGear& g) { return degrees_from_radians(g.trial.input.mid_gear_angle); }
@@ -206,18 +185,18 @@ std::string dimension_list(const Compared& c) {
   }
   const double a = mid_gear_deg(c.comparison.gears[0]), b = mid_gear_deg(c.comparison.gears[1]);
   out += std::string(a != b ? "  *" : "   ") + "      " + padded("Mid-gear, deg", 22) +
-         right(format("%.3f", a), width) + right(format("%.3f", b), width) + "\n";
+         right(formatted_number("%.3f", a), width) + right(formatted_number("%.3f", b), width) + "\n";
   return out;
 }
 
 std::string at_setting(const std::optional<FigureAtSetting>& f, const char* pattern, const char* unit) {
   if (!f) return "-";
-  return format(pattern, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
+  return formatted_number(pattern, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
 }
 
 std::string lead_text(const FiguresOfMerit& m) {
   if (!m.lead_min || !m.lead_max) return "-";
-  return format("%.3f", m.lead_min->value) + " to " + format("%.3f", m.lead_max->value);
+  return formatted_number("%.3f", m.lead_min->value) + " to " + formatted_number("%.3f", m.lead_max->value);
 }
 
 std::string figures_side_by_side(const Compared& c) {
@@ -295,8 +274,8 @@ std::string csv_output(const Compared& c) {
   std::string out = std::string("dimension,name,first,second,differs") + csv_line_end;
   for (int d = 0; d < dimension_count; ++d)
     out += std::to_string(d) + "," + csv_field(dimension_short_names[static_cast<size_t>(d)]) + "," +
-           exact(dimension_value(c.engines[0].record.gear, d)) + "," +
-           exact(dimension_value(c.engines[1].record.gear, d)) + "," +
+           exact_decimal(dimension_value(c.engines[0].record.gear, d)) + "," +
+           exact_decimal(dimension_value(c.engines[1].record.gear, d)) + "," +
            (c.comparison.differs[static_cast<size_t>(d)] ? "yes" : "no") + csv_line_end;
 
   // Each engine's rows exactly as --report --csv writes them, paired.
@@ -307,7 +286,7 @@ std::string csv_output(const Compared& c) {
     for (size_t k = 0; k < 2; ++k) out += csv_field(c.engines[k].name) + "," + rows[k][r] + csv_line_end;
 
   out += csv_line_end + std::string("figure,first,first_at_deg,second,second_at_deg") + csv_line_end;
-  auto number = [](double v) { return format("%.9g", v); };
+  auto number = [](double v) { return formatted_number("%.9g", v); };
   auto figure = [&](const char* name, const std::optional<FigureAtSetting>& a,
                     const std::optional<FigureAtSetting>& b) {
     out += std::string(name) + "," + (a ? number(a->value) + "," + number(a->angle_deg) : ",") + "," +

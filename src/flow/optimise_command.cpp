@@ -138,14 +138,7 @@ std::optional<std::string> name_fault(const std::string& name) {
 int parse_options(int argc, char** argv, Options& o) {
   std::map<std::string, bool> seen;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::optional<std::string_view> inline_value;
-    if (arg.starts_with("--")) {
-      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-        inline_value = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-      }
-    }
+    const auto [arg, inline_value] = split_argument(argv[i]);
     const std::string name(arg);
     static const char* const valued[] = {"--optimise",   "--save-as",    "--vary", "--bounds",
                                          "--angles",     "--equal-lead", "--slip-limit",
@@ -252,23 +245,9 @@ int parse_options(int argc, char** argv, Options& o) {
 
 // --- output -------------------------------------------------------------------
 
-std::string format(const char* format_text, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format_text, value);
-  return text;
-}
-
-// The shortest decimal that reads back as exactly this double.
-std::string exact(double value) {
-  for (int digits = 6; digits < 17; ++digits) {
-    const std::string text = format(("%." + std::to_string(digits) + "g").c_str(), value);
-    if (std::strtod(text.c_str(), nullptr) == value) return text;
-  }
-  return format("%.17g", value);
-}
 
 std::string value_text(int dimension, double value) {
-  return format(is_whole_number(dimension) ? "%.0f" : "%.6f", value);
+  return formatted_number(is_whole_number(dimension) ? "%.0f" : "%.6f", value);
 }
 
 std::string padded(const std::string& text, size_t width) {
@@ -281,7 +260,7 @@ std::string right(const std::string& text, size_t width) {
 
 std::string at_setting(const std::optional<FigureAtSetting>& f, const char* format_text, const char* unit) {
   if (!f) return "-";
-  return format(format_text, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
+  return formatted_number(format_text, f->value) + unit + " at " + degrees(f->angle_deg) + " deg";
 }
 
 // Words laid into lines of at most width characters.
@@ -313,8 +292,8 @@ std::string figures_text(const OptimiseResult& r) {
     out += "  " + padded(what, 40) + padded(before, 24) + after + "\n";
   };
   line("", "Before", "After");
-  line("Largest cut-off difference (the goal)", a.goal() ? format("%.2f %%", *a.goal()) : "-",
-       b.goal() ? format("%.2f %%", *b.goal()) : "-");
+  line("Largest cut-off difference (the goal)", a.goal() ? formatted_number("%.2f %%", *a.goal()) : "-",
+       b.goal() ? formatted_number("%.2f %%", *b.goal()) : "-");
   line("  forward gear", at_setting(a.merit.forward_cut_off_difference, "%.2f", " %"),
        at_setting(b.merit.forward_cut_off_difference, "%.2f", " %"));
   line("  back gear", at_setting(a.merit.back_cut_off_difference, "%.2f", " %"),
@@ -322,22 +301,22 @@ std::string figures_text(const OptimiseResult& r) {
   line("  working settings (cut-off 15 to 75 %)", std::to_string(a.merit.working_settings),
        std::to_string(b.merit.working_settings));
 
-  const std::string slip_rule = c.slip_limit ? "at most " + format("%.3f", *c.slip_limit) : "not limited";
+  const std::string slip_rule = c.slip_limit ? "at most " + formatted_number("%.3f", *c.slip_limit) : "not limited";
   line("Largest die slip, " + slip_rule, at_setting(a.merit.largest_die_slip, "%.3f", ""),
        at_setting(b.merit.largest_die_slip, "%.3f", ""));
   auto lead = [](const GearEvaluation& e) {
     if (!e.merit.lead_min || !e.merit.lead_max) return std::string("-");
-    return format("%.3f", e.merit.lead_min->value) + " to " + format("%.3f", e.merit.lead_max->value);
+    return formatted_number("%.3f", e.merit.lead_min->value) + " to " + formatted_number("%.3f", e.merit.lead_max->value);
   };
-  const std::string band = c.lead_band ? "from " + format("%.3f", c.lead_band->low) + " to " +
-                                             format("%.3f", c.lead_band->high)
+  const std::string band = c.lead_band ? "from " + formatted_number("%.3f", c.lead_band->low) + " to " +
+                                             formatted_number("%.3f", c.lead_band->high)
                                        : "no band";
   line("Lead, " + band, lead(a), lead(b));
   auto full = [](const GearEvaluation& e) {
     const auto cut = e.full_gear_cut_off();
-    return cut ? format("%.2f %%", *cut) : std::string("-");
+    return cut ? formatted_number("%.2f %%", *cut) : std::string("-");
   };
-  const std::string full_rule = c.full_cut_off_pct ? "at least " + format("%.2f %%", *c.full_cut_off_pct) : "no limit";
+  const std::string full_rule = c.full_cut_off_pct ? "at least " + formatted_number("%.2f %%", *c.full_cut_off_pct) : "no limit";
   line("Full-gear cut-off, " + full_rule, full(a), full(b));
   line("Every setting assembles", a.assembles() ? "yes" : "no", b.assembles() ? "yes" : "no");
   if (c.slip_limit || c.lead_band || c.full_cut_off_pct)
@@ -351,7 +330,7 @@ std::string text_output(const Options& o, const OptimiseResult& r, const std::st
   out += wrapped("Goal: the largest difference between the head-end and the crank-end cut-off over the "
                  "working settings (mean cut-off 15 to 75 %) of forward and back gear; settings " +
                  degrees(o.angles.from_deg) + " to " + degrees(o.angles.to_deg) + " deg in steps of " +
-                 format("%g", o.angles.step_deg) + " deg, equal leads set at " + degrees(o.equal_lead_deg) +
+                 formatted_number("%g", o.angles.step_deg) + " deg, equal leads set at " + degrees(o.equal_lead_deg) +
                  " deg.");
   switch (r.outcome) {
     case OptimiseOutcome::improved:
@@ -380,7 +359,7 @@ std::string text_output(const Options& o, const OptimiseResult& r, const std::st
     const double after = dimension_value(r.after.gear, b.dimension);
     out += "  " + right(std::to_string(b.dimension), 3) + "  " + padded(what_if_names[b.dimension], 22) +
            right(value_text(b.dimension, before), 14) + right(value_text(b.dimension, after), 14) +
-           right(format("%+.6f", after - before), 14) + "\n";
+           right(formatted_number("%+.6f", after - before), 14) + "\n";
   }
   out += "\nFigures\n" + figures_text(r);
   out += "\nSearched " + std::to_string(r.evaluations) + " gears (seed " + std::to_string(o.seed) + ")" +
@@ -398,8 +377,8 @@ std::string csv_output(const OptimiseResult& r) {
                                 [&](const DimensionBounds& x) { return x.dimension == d; });
     const bool varied = b != r.bounds.end();
     out += std::to_string(d) + "," + csv_field(what_if_names[d]) + "," + (varied ? "1" : "0") + "," +
-           (varied ? exact(b->low) : "") + "," + (varied ? exact(b->high) : "") + "," +
-           exact(dimension_value(r.before.gear, d)) + "," + exact(dimension_value(r.after.gear, d)) + end;
+           (varied ? exact_decimal(b->low) : "") + "," + (varied ? exact_decimal(b->high) : "") + "," +
+           exact_decimal(dimension_value(r.before.gear, d)) + "," + exact_decimal(dimension_value(r.after.gear, d)) + end;
   }
   out += end + notching_csv(r.before.rows) + end + notching_csv(r.after.rows);
   return out;
@@ -431,7 +410,7 @@ struct TerminalProgress {
   bool wrote = false;
   void operator()(const OptimiseProgress& p) {
     if (!on) return;
-    std::string best = p.best_goal ? format("%.3f %%", *p.best_goal) : std::string("-");
+    std::string best = p.best_goal ? formatted_number("%.3f %%", *p.best_goal) : std::string("-");
     std::fprintf(stderr, "\rlinkwright: %lld of at most %lld gears tried, best difference %s   ",
                  static_cast<long long>(p.evaluations), static_cast<long long>(p.most_evaluations), best.c_str());
     std::fflush(stderr);

@@ -88,14 +88,7 @@ int usage_error(const std::string& message) {
 int parse_report_options(int argc, char** argv, ReportOptions& o) {
   bool seen_report = false, seen_motion = false, seen_angles = false, seen_angle = false, seen_lead = false;
   for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    std::optional<std::string_view> inline_value;
-    if (arg.starts_with("--")) {
-      if (const size_t eq = arg.find('='); eq != std::string_view::npos) {
-        inline_value = arg.substr(eq + 1);
-        arg = arg.substr(0, eq);
-      }
-    }
+    const auto [arg, inline_value] = split_argument(argv[i]);
     const std::string name(arg);
     const bool takes_value = arg == "--report" || arg == "--motion" || arg == "--angles" ||
                              arg == "--angle" || arg == "--equal-lead" || arg == "--pdf";
