@@ -23,6 +23,8 @@
 //   its store, its deletion and its sweep change nothing in the storage,
 //   while the first tab still stores; once the first tab is closed, the
 //   second, loaded again, keeps the engines.
+// - the compare screen (C on the notching table) is the desktop's, its rows
+//   by setting and its plots by cut-off;
 // - in an 800 x 600 window the screen is 640 x 480 and the page scrolls; in
 //   a large window it is the largest 4:3 size that fits; at both it is the
 //   desktop's screen at that size, and what the browser paints is the
@@ -338,6 +340,21 @@ test("Linkwright in a browser, end to end", { timeout: 300000 }, async function 
     assertSameScreen(await canvasScreen(page), expected.last(), "notching");
     // Back to the menu and the summary, where the next test goes on.
     await type(page, keysOf("M2"));
+  });
+
+  await t.test("the compare screen of the notching table is the desktop's, by setting and by cut-off", async function () {
+    // From the summary: the table, C, the first stored engine picked, then
+    // its plots by cut-off.
+    const toCompare = " 7C\r";
+    await type(page, keysOf(toCompare));
+    const rows = runNative(toSummary + toCompare, size);
+    assert.equal(rows.status, 3, "the desktop run stops at the compare screen's key read");
+    assertSameScreen(await canvasScreen(page), rows.last(), "compare-rows");
+    await type(page, keysOf("PB"));
+    const plots = runNative(toSummary + toCompare + "PB", size);
+    assertSameScreen(await canvasScreen(page), plots.last(), "compare-plots-by-cut-off");
+    // Back to the notching table, the menu and the summary.
+    await type(page, keysOf("MM2"));
   });
 
   await t.test("the optimiser searches in the page, which stays responsive, and a key stops it", async function () {
