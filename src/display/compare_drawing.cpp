@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/display_text.h"
+#include "display/key_lines.h"
 #include "display/figure_text.h"
 #include "display/notching_drawing.h"
 #include "display/notching_plots.h"
@@ -36,10 +37,6 @@ std::string format(const char* pattern, double value) {
   return text;
 }
 
-struct KeyLine {
-  const char* keys;
-  const char* what;
-};
 
 // The keys in the panel, the keys' column then what they do (what_u
 // across, a fraction of the panel), and the last notice under them.
@@ -47,10 +44,7 @@ void draw_keys(Panel& p, double width, double what_u, const KeyLine* keys, size_
   draw_panel(p, 0.02, 0.01, width, 0.19, white, dark_grey);  // white text
   const TextLines lines = text_lines(p, line_gap_px);
   constexpr double keys_u = 0.04;
-  for (size_t k = 0; k < count; ++k) {
-    panel_printf(p, keys_u, lines.v(static_cast<int>(k)), "%s", keys[k].keys);
-    panel_printf(p, what_u, lines.v(static_cast<int>(k)), "%s", keys[k].what);
-  }
+  draw_key_lines(p, lines, std::span<const KeyLine>(keys, count), keys_u, what_u);
   if (message.empty()) return;
   set_colour(yellow);
   const std::vector<std::string> words = wrapped_lines(p, message, 1 - 2 * keys_u);

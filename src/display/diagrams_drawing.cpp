@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/display_text.h"
+#include "display/key_lines.h"
 #include "display/figure_text.h"
 #include "display/notching_drawing.h"
 #include "display/plot_axes.h"
@@ -42,10 +43,6 @@ constexpr std::array<const char*, event_slot_count> event_names{
     "crank comp.", "crank adm.", "crank cut-off", "crank release",
 };
 
-struct KeyLine {
-  const char* keys;
-  const char* what;
-};
 constexpr KeyLine key_lines[] = {
     {"Up  Dn", "pick a setting in the list"},
     {"Lt  Rt", "move it along the table"},
@@ -497,13 +494,7 @@ namespace {
 
 void draw_keys(Panel& p) {
   draw_panel(p, 0.63, 0.01, 0.35, 0.18, white, dark_grey);  // white text
-  const TextLines lines = text_lines(p, line_gap_px);
-  int k = 0;
-  for (const KeyLine& line : key_lines) {
-    panel_printf(p, 0.04, lines.v(k), "%s", line.keys);
-    panel_printf(p, 0.3, lines.v(k), "%s", line.what);
-    ++k;
-  }
+  draw_key_lines(p, text_lines(p, line_gap_px), key_lines, 0.04, 0.3);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display/display_text.h"
+#include "display/key_lines.h"
 #include "display/figure_text.h"
 #include "display/notching_plots.h"
 #include "display/notching_screen.h"
@@ -43,10 +44,6 @@ constexpr const char* difference_format = "%.2f %% at %.1f deg";
 constexpr const char* lead_format = "%.3f to %.3f (range %.3f)";
 constexpr const char* slip_format = "%.3f at %.1f deg";
 
-struct KeyLine {
-  const char* keys;
-  const char* what;
-};
 constexpr KeyLine key_lines[] = {
     {"F f  T t", "first / last  +1 / -1 deg"},
     {"S  s", "step  larger / smaller"},
@@ -120,13 +117,7 @@ std::string figure_text(const char* format, const std::optional<FigureAtSetting>
 void draw_keys(NotchingScreen& s) {
   Panel& p = s.keys_panel;
   draw_panel(p, 0.61, 0.295, 0.37, 0.195, white, dark_grey);  // white text
-  const TextLines lines = text_lines(p, line_gap_px);
-  int k = 0;
-  for (const KeyLine& line : key_lines) {
-    panel_printf(p, 0.04, lines.v(k), "%s", line.keys);
-    panel_printf(p, 0.3, lines.v(k), "%s", line.what);
-    ++k;
-  }
+  draw_key_lines(p, text_lines(p, line_gap_px), key_lines, 0.04, 0.3);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "analysis/figures_of_merit.h"
 #include "display/display_text.h"
+#include "display/key_lines.h"
 #include "display/events_table.h"
 #include "display/figure_text.h"
 #include "display/notching_drawing.h"
@@ -30,10 +31,6 @@ namespace {
 constexpr double marker_px = 2;
 constexpr const char* title_format = " OPTIMISER     Engine: %s";
 
-struct KeyLine {
-  const char* keys;
-  const char* what;
-};
 
 // --- figures in words ------------------------------------------------------------
 
@@ -339,10 +336,7 @@ void draw_keys(OptimiserScreen& s) {
         {"D  Esc", "discard: back to the what-if as it was"},
         {"PgUp PgDn", "scroll the tables' rows"},
     }};
-    for (size_t k = 0; k < keys.size(); ++k) {
-      panel_printf(p, 0.02, lines.v(static_cast<int>(k)), "%s", keys[k].keys);
-      panel_printf(p, 0.13, lines.v(static_cast<int>(k)), "%s", keys[k].what);
-    }
+    draw_key_lines(p, lines, keys, 0.02, 0.13);
     text_right(p, 0.98, lines.v(1), table_units_legend);
     if (s.result) {
       const int count = static_cast<int>(s.result->before.rows.size());
@@ -353,15 +347,9 @@ void draw_keys(OptimiserScreen& s) {
     }
     return;
   }
-  for (size_t k = 0; k < set_up_keys_left.size(); ++k) {
-    const double v = lines.v(static_cast<int>(k));
-    panel_printf(p, 0.02, v, "%s", set_up_keys_left[k].keys);
-    panel_printf(p, 0.13, v, "%s", set_up_keys_left[k].what);
-    panel_printf(p, 0.37, v, "%s", set_up_keys_right[k].keys);
-    panel_printf(p, 0.41, v, "%s", set_up_keys_right[k].what);
-  }
-  panel_printf(p, 0.70, lines.v(0), "%s", back_key.keys);
-  panel_printf(p, 0.80, lines.v(0), "%s", back_key.what);
+  draw_key_lines(p, lines, set_up_keys_left, 0.02, 0.13);
+  draw_key_lines(p, lines, set_up_keys_right, 0.37, 0.41);
+  draw_key_lines(p, lines, std::span<const KeyLine>(&back_key, 1), 0.70, 0.80);
   panel_printf(p, 0.70, lines.v(2), "%s", table_units_legend);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "display/display_text.h"
+#include "display/key_lines.h"
 #include "display/notching_drawing.h"
 #include "panels/panel_layout.h"
 #include "display/notching_plots.h"
@@ -54,10 +55,6 @@ constexpr const char* lead_label = "Lead";
 constexpr const char* slip_label = "Largest die slip";
 
 // --- keys ----------------------------------------------------------------------------------------
-struct KeyLine {
-  const char* keys;
-  const char* what;
-};
 constexpr std::array<KeyLine, 5> left_keys{{
     {"Up  Dn", "pick a dimension"},
     {"0-18 Enter", "pick by its number"},
@@ -264,13 +261,8 @@ void draw_keys(WhatIfScreen& s) {
   Panel& p = s.keys_panel;
   draw_panel(p, 0.39, 0.01, 0.59, 0.13, white, dark_grey);  // white text
   const TextLines lines = text_lines(p, line_gap_px);
-  for (size_t k = 0; k < left_keys.size(); ++k) {
-    const double v = lines.v(static_cast<int>(k));
-    panel_printf(p, 0.02, v, "%s", left_keys[k].keys);
-    panel_printf(p, 0.17, v, "%s", left_keys[k].what);
-    panel_printf(p, 0.42, v, "%s", right_keys[k].keys);
-    panel_printf(p, 0.63, v, "%s", right_keys[k].what);
-  }
+  draw_key_lines(p, lines, left_keys, 0.02, 0.17);
+  draw_key_lines(p, lines, right_keys, 0.42, 0.63);
 }
 
 }  // namespace
