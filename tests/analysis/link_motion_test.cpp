@@ -68,6 +68,10 @@ TEST(DieSlip, TheDieRunsAlongTheSlotAsPlacedWhateverTheLinkDoes) {
       {"die running about a place below the middle", -3, 0.25, 6, 1, false},
       {"the same seen with the top pin on the other side", -3, 0.25, 6, 1, true},
       {"a link that does not swing", 1, 0.3, 0, 0, false},
+      // Across a quarter turn of the slot's arc from the middle and back:
+      // the extremes are found on both sides of it.
+      {"die run to and fro across a quarter turn of the slot", 62, 6, 6, 1, false},
+      {"the same with the top pin on the other side", 62, 6, 6, 1, true},
   };
   const HandLink link;
   for (const Case& c : cases) {
@@ -92,6 +96,12 @@ TEST(DieSlip, TheDieRunsAlongTheSlotAsPlacedWhateverTheLinkDoes) {
     EXPECT_NEAR(travel->lowest, *lo, 1e-9) << c.what;
     EXPECT_NEAR(travel->highest, *hi, 1e-9) << c.what;
     EXPECT_NEAR(travel->slip(), *hi - *lo, 1e-9) << c.what;
+    // The travel is the extremes of the places themselves, to the last bit.
+    std::vector<double> measured;
+    for (int i = 0; i < crank_positions; ++i) measured.push_back(*die_place_in_slot(g, m, i));
+    const auto [mlo, mhi] = std::minmax_element(measured.begin(), measured.end());
+    EXPECT_EQ(travel->lowest, *mlo) << c.what;
+    EXPECT_EQ(travel->highest, *mhi) << c.what;
   }
 }
 
