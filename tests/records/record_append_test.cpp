@@ -23,11 +23,7 @@ class RecordAppend : public RecordFileTest {
   void SetUp() override {
     RecordFileTest::SetUp();
     // Enough records that the file is read and written in several pieces.
-    for (int i = 0; i < 500; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "Engine%03d", i);
-      stored.push_back(make_record(name, i));
-    }
+    stored = numbered_records(500);
   }
   void TearDown() override {
     file_access::disarm_faults();

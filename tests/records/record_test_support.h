@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,18 @@ inline EngineRecord make_record(const std::string& name, double base) {
   set_record_name(r, name.c_str());
   r.gear = numbered_gear(base);
   return r;
+}
+
+// count records named Engine000, Engine001, ..., each gear numbered from
+// its index: enough of them and the file is read and written in pieces.
+inline std::vector<EngineRecord> numbered_records(int count) {
+  std::vector<EngineRecord> records;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Engine%03d", i);
+    records.push_back(make_record(name, i));
+  }
+  return records;
 }
 
 inline std::string bytes_of(const EngineRecord& r) {
