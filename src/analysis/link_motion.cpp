@@ -87,23 +87,16 @@ std::optional<DieTravel> die_travel(const GearModel& gear, const MotionTable& mo
     bottom = std::min(bottom, order[i]);
   }
 
-  DieTravel t;
-  bool first = true;
-  auto take = [&](double place) {
-    if (first) {
-      t.lowest = t.highest = place;
-      first = false;
-    } else {
-      t.lowest = std::min(t.lowest, place);
-      t.highest = std::max(t.highest, place);
-    }
-  };
+  // The position at the top of the order is always taken, so both
+  // extremes are places met.
+  DieTravel t{HUGE_VAL, -HUGE_VAL};
   constexpr double margin = 1e-9;
   for (int i = 0; i < crank_positions; ++i) {
     if (ordered && order[i] < top - margin && order[i] > bottom + margin) continue;
     const double place = place_of(turns[i], slot_radius);
     if (!std::isfinite(place)) return std::nullopt;
-    take(place);
+    t.lowest = std::min(t.lowest, place);
+    t.highest = std::max(t.highest, place);
   }
   return t;
 }
