@@ -22,46 +22,18 @@
 #include "model/lifting_arm_step.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
+#include "screen_keys.h"
 #include "screens_fixture.h"
 
 namespace {
 
 using namespace display_test;
 
-const std::string up("\0H", 2);
-const std::string down("\0P", 2);
-const std::string page_down("\0Q", 2);
-constexpr char esc = 27;
 const std::string busy(1, static_cast<char>(headless_busy_key));
-
-std::string times(const std::string& keys, int n) {
-  std::string all;
-  for (int k = 0; k < n; ++k) all += keys;
-  return all;
-}
-
-bool drew(const std::string& text) {
-  for (const TextInk& t : recorded_text_ink())
-    if (t.text == text) return true;
-  return false;
-}
 
 // The suspension less all but the hanger: a search of one dimension, quick
 // enough to run often.
 const std::string hanger_only = "6\r7\r8\r11\r12\r";
-
-bool same_rows(const std::vector<NotchingRow>& a, const std::vector<NotchingRow>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    const NotchingRow& x = a[k];
-    const NotchingRow& y = b[k];
-    if (x.setting.angle_rad != y.setting.angle_rad || x.lock.has_value() != y.lock.has_value() ||
-        !(x.events == y.events) || x.die_slip != y.die_slip || x.valve_travel != y.valve_travel ||
-        x.link_angle_min != y.link_angle_min || x.link_angle_max != y.link_angle_max)
-      return false;
-  }
-  return true;
-}
 
 class OptimiserScreenTest : public ScreenTest {
  protected:

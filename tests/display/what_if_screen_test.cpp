@@ -19,49 +19,15 @@
 #include "examples/sample_engines.h"
 #include "model/lifting_arm_step.h"
 #include "platform/keyboard.h"
+#include "screen_keys.h"
 #include "screens_fixture.h"
 
 namespace {
 
 using namespace display_test;
 
-// Extended keys as the keyboard sends them: 0, then the scan code.
-const std::string up("\0H", 2);
-const std::string down("\0P", 2);
-const std::string left("\0K", 2);
-const std::string right("\0M", 2);
-constexpr char esc = 27;
-
 std::string pick(int dimension) { return std::to_string(dimension) + "\r"; }
 std::string typed(const std::string& value) { return "\r" + value + "\r"; }  // Enter opens the field
-std::string times(const std::string& keys, int n) {
-  std::string all;
-  for (int k = 0; k < n; ++k) all += keys;
-  return all;
-}
-
-// The rows agree in every figure, bit for bit.
-bool same_rows(const std::vector<NotchingRow>& a, const std::vector<NotchingRow>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    const NotchingRow& x = a[k];
-    const NotchingRow& y = b[k];
-    if (x.setting.angle_rad != y.setting.angle_rad || x.lock.has_value() != y.lock.has_value() ||
-        !(x.events == y.events) || x.die_slip != y.die_slip || x.valve_travel != y.valve_travel ||
-        x.link_angle_min != y.link_angle_min || x.link_angle_max != y.link_angle_max ||
-        x.die_deflection != y.die_deflection)
-      return false;
-    if (x.lock && (x.lock->fault != y.lock->fault || x.lock->crank_angle_deg != y.lock->crank_angle_deg))
-      return false;
-  }
-  return true;
-}
-
-bool drew(const std::string& text) {
-  for (const TextInk& t : recorded_text_ink())
-    if (t.text == text) return true;
-  return false;
-}
 
 class WhatIfScreenTest : public ScreenTest {
  protected:
